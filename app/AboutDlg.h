@@ -1,0 +1,13 @@
+// The About box (template 100).
+#ifndef SFP_APP_ABOUTDLG_H
+#define SFP_APP_ABOUTDLG_H
+
+#include <QDialog>
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget *parent);
+};
+
+#endif

@@ -1,0 +1,275 @@
+#include "app/MainFrame.h"
+
+#include "app/AboutDlg.h"
+#include "app/HelpWindow.h"
+#include "app/Modal.h"
+#include "app/Panel.h"
+#include "app/SfpApp.h"
+#include "app/WaitCursor.h"
+#include "instr/InstrException.h"
+#include "instr/InstrObj.h"
+#include "instr/ReportInstrError.h"
+#include "panels/ConfigObj.h"
+#include "panels/Pan1Obj.h"
+#include "panels/StatObj.h"
+#include "res/DialogBuilder.h"
+#include "res/MenuTemplate.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <string>
+
+namespace {
+
+constexpr int kClientEdgeWidth = 2; // the sunken edge around the client area
+constexpr int kVxiInterface = 2;
+constexpr DuRect kAboutOffset{34, 22, 0, 0}; // About box, from the client area's corner
+
+CPan1Obj *MainPanel() {
+    return dynamic_cast<CPan1Obj *>(SfpApp().FindPanel(LoadString(ids::IDS_MAIN_PANEL)));
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(LoadString(ids::IDS_WINDOW_TITLE));
+    BuildMenu();
+
+    m_clientEdge = new QFrame(this);
+    m_clientEdge->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_clientEdge->setLineWidth(kClientEdgeWidth);
+    auto *layout = new QVBoxLayout(m_clientEdge);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_client = new QWidget(m_clientEdge);
+    layout->addWidget(m_client);
+    setCentralWidget(m_clientEdge);
+
+    setFixedSize(kInitialWidth, kInitialHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        move((desktop.width() - kInitialWidth) / 2, (desktop.height() - kInitialHeight) / 2);
+    }
+}
+
+CMainFrame::~CMainFrame() {
+    m_timer.stop();
+    delete m_clientEdge; // the shown panel's dialog goes with the client area
+    m_clientEdge = nullptr;
+    m_client = nullptr;
+    if (CSfpApp *app = CSfpApp::Current())
+        app->ShutDown();
+}
+
+void CMainFrame::BuildMenu() {
+    for (const MenuPopupTemplate &popup : MainFrameMenu()) {
+        QMenu *menu = menuBar()->addMenu(QString::fromLatin1(popup.text));
+        for (const MenuItemTemplate &item : popup.items) {
+            if (item.commandId == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *action = menu->addAction(QString::fromLatin1(item.text));
+            action->setData(item.commandId);
+            const int id = item.commandId;
+            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        }
+    }
+}
+
+bool CMainFrame::OnCommand(int commandId) {
+    switch (commandId) {
+    case ids::ID_RESET:
+        OnReset();
+        return true;
+    case ids::ID_SELF_TEST:
+        OnSelfTest();
+        return true;
+    case ids::ID_READ_RELAY_STATES:
+        ReadRelayStates();
+        return true;
+    case ids::ID_TOGGLE_POLLING:
+        OnTogglePolling();
+        return true;
+    case ids::ID_APP_EXIT:
+        OnExit();
+        return true;
+    case ids::ID_MAIN_PANEL:
+        SwitchToPanel(LoadString(ids::IDS_MAIN_PANEL));
+        return true;
+    case ids::ID_CONFIG_PANEL:
+        SwitchToPanel(LoadString(ids::IDS_CONFIG_PANEL));
+        return true;
+    case ids::ID_STATUS_PANEL:
+        SwitchToPanel(LoadString(ids::IDS_STATUS_PANEL));
+        return true;
+    case ids::ID_HELP_CONTENTS:
+        OnHelpContents();
+        return true;
+    case ids::ID_APP_ABOUT:
+        OnAbout();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::SetupFrame() {
+    CWaitCursor::Begin();
+    CSfpApp &app = SfpApp();
+    app.ConnectInstrument();
+    app.m_panels.push_back(std::make_unique<CPan1Obj>());
+    app.m_panels.push_back(std::make_unique<CConfigObj>());
+    app.m_panels.push_back(std::make_unique<CStatObj>());
+    StartRefreshTimer();
+    if (app.m_pInstr->GetInterfaceType() == kVxiInterface)
+        OnReset();
+    else
+        ReadRelayStates();
+    SwitchToPanel(LoadString(ids::IDS_MAIN_PANEL));
+    CWaitCursor::End();
+    show();
+}
+
+void CMainFrame::ReadRelayStates() {
+    CPan1Obj *panel = MainPanel();
+    CInstrObj &instrument = *SfpApp().m_pInstr;
+    RelayStates states;
+    states.fill(-1);
+    try {
+        CWaitCursor busy;
+        instrument.QueryFunction();
+        std::string closed;
+        instrument.QueryClosedList(closed);
+        states = ClosedListToStates(closed);
+    } catch (const CInstrException &) {
+        ReportInstrError(instrument.LastStatus());
+        return;
+    }
+    if (panel != nullptr) {
+        panel->SetRelayStates(states);
+        panel->UpdateFunctionName();
+    }
+    RedrawShownPanel();
+}
+
+void CMainFrame::OnReset() {
+    CPan1Obj *panel = MainPanel();
+    CInstrObj &instrument = *SfpApp().m_pInstr;
+    try {
+        CWaitCursor busy;
+        const short card = instrument.GetCardNumber();
+        instrument.RouteOpenList(std::to_string(card) + "(0000:0994)");
+    } catch (const CInstrException &) {
+        ReportInstrError(instrument.LastStatus());
+    }
+    RelayStates open{};
+    if (panel != nullptr) {
+        panel->SetRelayStates(open);
+        panel->UpdateFunctionName();
+    }
+    RedrawShownPanel();
+}
+
+void CMainFrame::OnSelfTest() {
+    CInstrObj &instrument = *SfpApp().m_pInstr;
+    std::string text;
+    try {
+        CWaitCursor busy;
+        instrument.SelfTest(text);
+    } catch (const CInstrException &) {
+        ReportInstrError(instrument.LastStatus());
+        return;
+    }
+    CModal::ShowMessage(QString::fromStdString(text));
+}
+
+void CMainFrame::OnTogglePolling() {
+    CSfpApp &app = SfpApp();
+    app.m_bPolling = !app.m_bPolling;
+    for (QAction *action : menuBar()->findChildren<QAction *>())
+        if (action->data().toInt() == ids::ID_TOGGLE_POLLING) {
+            action->setCheckable(true);
+            action->setChecked(app.m_bPolling);
+        }
+}
+
+void CMainFrame::OnHelpContents() { CHelpWindow::ShowContents(this); }
+
+void CMainFrame::OnAbout() {
+    CAboutDlg about(this);
+    const QSize base = CDialogBuilder::BaseUnits(about.font());
+    const QRect offset = CDialogBuilder::ToPixels(kAboutOffset, base);
+    about.move(m_client->mapToGlobal(offset.topLeft()));
+    CModal::Run(about);
+}
+
+void CMainFrame::OnExit() { close(); }
+
+void CMainFrame::SwitchToPanel(const QString &name) {
+    CSfpApp &app = SfpApp();
+    CPanel *panel = app.FindPanel(name);
+    if (panel == nullptr)
+        return;
+    if (app.m_pShownPanel != nullptr)
+        app.m_pShownPanel->Hide();
+    panel->Show();
+}
+
+void CMainFrame::RedrawShownPanel() {
+    CPanel *shown = SfpApp().m_pShownPanel;
+    if (shown != nullptr && shown->m_pDlg != nullptr)
+        shown->m_pDlg->repaint();
+}
+
+void CMainFrame::StartRefreshTimer() {
+    m_timerInterval = kRefreshPeriodMs;
+    m_timer.start(kRefreshPeriodMs, this);
+}
+
+void CMainFrame::StopRefreshTimer() { m_timer.stop(); }
+
+void CMainFrame::timerEvent(QTimerEvent *event) {
+    // Only timer 1 reaches the handler; Qt's own timers of the window pass on.
+    if (event->timerId() == m_timer.timerId())
+        OnTimer();
+    else
+        QMainWindow::timerEvent(event);
+}
+
+void CMainFrame::OnTimer() {
+    if (m_bInTick)
+        return;
+    m_bInTick = true;
+    for (const auto &panel : SfpApp().m_panels)
+        panel->OnTick();
+    m_bInTick = false;
+}
+
+QWidget *CMainFrame::ClientArea() const { return m_client; }
+
+QSize CMainFrame::ClientSize() const {
+    if (QLayout *frameLayout = layout())
+        frameLayout->activate();
+    if (QLayout *edgeLayout = m_clientEdge->layout())
+        edgeLayout->activate();
+    return m_client->size();
+}
+
+void CMainFrame::FitClientTo(const QSize &size) {
+    const QSize border = this->size() - ClientSize();
+    setFixedSize(size + border);
+    ClientSize(); // lay the client area out at its new size at once
+}

@@ -1,0 +1,62 @@
+// The program's only top-level window: menu, the shown panel, timer 1 and every command.
+#ifndef SFP_APP_MAINFRAME_H
+#define SFP_APP_MAINFRAME_H
+
+#include <QBasicTimer>
+#include <QMainWindow>
+#include <QString>
+
+class QFrame;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The start-up sequence: connect, panels, timer, first relay read, main panel, show.
+    void SetupFrame();
+
+    // Handles a command id as the menu would send it.
+    bool OnCommand(int commandId);
+    void ReadRelayStates();
+    void OnReset();
+    void OnSelfTest();
+    void OnTogglePolling();
+    void OnHelpContents();
+    void OnAbout();
+    void OnExit();
+    void SwitchToPanel(const QString &name);
+    void RedrawShownPanel();
+
+    // Timer 1, the 300 ms refresh.
+    void StartRefreshTimer();
+    void StopRefreshTimer();
+    bool IsRefreshTimerRunning() const { return m_timer.isActive(); }
+    int RefreshInterval() const { return m_timerInterval; }
+
+    // Where the panel dialogs sit: the area inside the sunken client edge.
+    QWidget *ClientArea() const;
+    // Resizes the frame, keeping its top-left corner, so that the client area is size.
+    void FitClientTo(const QSize &size);
+    QSize ClientSize() const;
+
+    static constexpr int kRefreshPeriodMs = 300;
+    static constexpr int kInitialWidth = 402;
+    static constexpr int kInitialHeight = 404;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void BuildMenu();
+    void OnTimer();
+
+    bool m_bInTick = false;
+    QBasicTimer m_timer;
+    int m_timerInterval = 0;
+    QFrame *m_clientEdge = nullptr;
+    QWidget *m_client = nullptr;
+};
+
+#endif

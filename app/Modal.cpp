@@ -1,0 +1,59 @@
+#include "app/Modal.h"
+
+#include "app/MainFrame.h"
+#include "app/SfpApp.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+CModal::Observer &DialogObserver() {
+    static CModal::Observer observer;
+    return observer;
+}
+
+CModal::BeepObserver &BeepWatcher() {
+    static CModal::BeepObserver observer;
+    return observer;
+}
+
+int g_openCount = 0;
+
+} // namespace
+
+void CModal::ShowMessage(const QString &text) {
+    QMessageBox box(QMessageBox::Warning, LoadString(ids::IDS_APP_TITLE), text, QMessageBox::Ok,
+                    CSfpApp::Current() != nullptr ? CSfpApp::Current()->MainFrame() : nullptr);
+    Run(box);
+}
+
+int CModal::Run(QDialog &dialog) {
+    ++g_openCount;
+    if (DialogObserver())
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            if (DialogObserver())
+                DialogObserver()(&dialog);
+        });
+    const int result = dialog.exec();
+    --g_openCount;
+    return result;
+}
+
+void CModal::Beep() {
+    if (BeepWatcher())
+        BeepWatcher()();
+    QApplication::beep();
+}
+
+void CModal::SetObserver(Observer observer) { DialogObserver() = std::move(observer); }
+
+void CModal::SetBeepObserver(BeepObserver observer) { BeepWatcher() = std::move(observer); }
+
+int CModal::OpenCount() { return g_openCount; }

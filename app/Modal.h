@@ -1,0 +1,33 @@
+// Every modal box and dialog of the program runs through here, so that a test
+// can watch each one (and answer it) while the real dialog runs.
+#ifndef SFP_APP_MODAL_H
+#define SFP_APP_MODAL_H
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+class CModal {
+public:
+    // Called with each modal dialog once it is on screen; a test answers it.
+    using Observer = std::function<void(QDialog *)>;
+    // Called for each beep.
+    using BeepObserver = std::function<void()>;
+
+    // A warning box: application title as caption, exclamation icon, one OK button.
+    static void ShowMessage(const QString &text);
+    // Runs dialog modally; returns its result code.
+    static int Run(QDialog &dialog);
+    // The default system beep.
+    static void Beep();
+
+    static void SetObserver(Observer observer);
+    static void SetBeepObserver(BeepObserver observer);
+    // Number of modal dialogs open right now.
+    static int OpenCount();
+};
+
+#endif

@@ -1,0 +1,120 @@
+#include "app/SfpApp.h"
+
+#include "app/MainFrame.h"
+#include "app/Panel.h"
+#include "instr/InstrConnector.h"
+#include "instr/InstrObj.h"
+#include "res/BitmapResource.h"
+#include "res/DialogBuilder.h"
+#include "res/ResourceIds.h"
+#include "visa/SharedLibrary.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPalette>
+#include <QPixmap>
+
+#include <utility>
+
+namespace {
+
+CSfpApp *g_app = nullptr;
+
+// The program-wide dialog colours, and classic button colours for the drawn controls.
+void SetDialogColors() {
+    QPalette palette = QApplication::palette();
+    const QColor background(192, 192, 192);
+    const QColor text(0, 0, 0);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, background);
+        palette.setColor(group, QPalette::Button, background);
+        palette.setColor(group, QPalette::Light, QColor(255, 255, 255));
+        palette.setColor(group, QPalette::Dark, QColor(128, 128, 128));
+        palette.setColor(group, QPalette::Shadow, QColor(0, 0, 0));
+    }
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
+    QApplication::setPalette(palette);
+}
+
+} // namespace
+
+CSfpApp::CSfpApp(QString commandLine)
+    : m_commandLine(std::move(commandLine)), m_lowerCommandLine(m_commandLine.toLower()) {
+    g_app = this;
+}
+
+CSfpApp::~CSfpApp() {
+    delete m_pMainWnd.data(); // a frame still open ends through ShutDown
+    ShutDown();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CSfpApp *CSfpApp::Current() { return g_app; }
+
+CSfpApp &SfpApp() { return *g_app; }
+
+CMainFrame *CSfpApp::MainFrame() const { return m_pMainWnd.data(); }
+
+bool CSfpApp::StartUp() {
+    SetDialogColors();
+    CDialogBuilder::RegisterFontSubstitutions();
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(ids::IDR_MAINFRAME_ICON))));
+    auto *frame = new CMainFrame;
+    m_pMainWnd = frame;
+    frame->SetupFrame();
+    return true;
+}
+
+void CSfpApp::ShutDown() {
+    for (auto &panel : m_panels)
+        panel.reset();
+    m_panels.clear();
+    m_pShownPanel = nullptr;
+    m_pInstr.reset();
+}
+
+void CSfpApp::ConnectInstrument() { CInstrConnector(*this).Connect(); }
+
+CPanel *CSfpApp::FindPanel(const QString &name) const {
+    for (const auto &panel : m_panels)
+        if (panel->m_name == name)
+            return panel.get();
+    return nullptr;
+}
+
+int CSfpApp::SlotNumber() const { return m_pInstr && m_pInstr->m_live ? m_slot : -1; }
+
+short CSfpApp::CardNumber() const { return m_pInstr && m_pInstr->m_live ? m_cardNumber : 1; }
+
+short CSfpApp::InterfaceType() const {
+    return m_pInstr && m_pInstr->m_live ? m_interfaceType : 0;
+}
+
+qsizetype CSfpApp::FindOption(char letter) const {
+    for (const char prefix : {'/', '-'}) {
+        const QString option = QString(QLatin1Char(prefix)) + QLatin1Char(letter);
+        const qsizetype at = m_lowerCommandLine.indexOf(option);
+        if (at >= 0)
+            return at;
+    }
+    return -1;
+}
+
+bool CSfpApp::HasOption(char letter) const { return FindOption(letter) >= 0; }
+
+QString CSfpApp::OptionArgument(char letter) const {
+    const qsizetype at = FindOption(letter);
+    if (at < 0)
+        return {};
+    qsizetype start = at + 2;
+    while (start < m_lowerCommandLine.size() && m_lowerCommandLine[start] == QLatin1Char(' '))
+        ++start;
+    qsizetype end = m_lowerCommandLine.indexOf(QLatin1Char(' '), start);
+    if (end < 0)
+        end = m_lowerCommandLine.size();
+    return m_lowerCommandLine.mid(start, end - start);
+}

@@ -1,0 +1,38 @@
+#include "app/MainFrame.h"
+#include "app/SfpApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+// SFP_AUTOMATION: menu command ids, comma separated, chosen from the menu one
+// after the other once the window is up (how the program's own tests drive it).
+void ChooseAutomatedCommands(CMainFrame *frame) {
+    const char *commands = std::getenv("SFP_AUTOMATION");
+    if (commands == nullptr || frame == nullptr)
+        return;
+    for (const QString &command : QString::fromLatin1(commands).split(QLatin1Char(','))) {
+        const int id = command.trimmed().toInt();
+        for (QAction *action : frame->menuBar()->findChildren<QAction *>())
+            if (id != 0 && action->data().toInt() == id)
+                QTimer::singleShot(0, action, &QAction::trigger);
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication application(argc, argv);
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    CSfpApp app(arguments.join(QLatin1Char(' ')));
+    app.StartUp();
+    ChooseAutomatedCommands(app.MainFrame());
+    return QApplication::exec();
+}

@@ -1,0 +1,23 @@
+// Shows a bitmap of the program's resources at natural size.
+#ifndef SFP_CONTROLS_BITMAPSTATIC_H
+#define SFP_CONTROLS_BITMAPSTATIC_H
+
+#include <QWidget>
+
+class CBitmapStatic : public QWidget {
+    Q_OBJECT
+public:
+    explicit CBitmapStatic(int bitmapId);
+
+    // Takes over placeholder id of dialog.
+    bool Attach(QWidget *dialog, int id);
+    int BitmapId() const { return m_bitmapId; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_bitmapId = 0;
+};
+
+#endif

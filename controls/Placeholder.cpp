@@ -1,0 +1,21 @@
+#include "controls/Placeholder.h"
+
+#include "res/DialogBuilder.h"
+
+#include <QWidget>
+
+bool TakeOverPlaceholder(QWidget *control, QWidget *dialog, int id) {
+    QWidget *placeholder = CDialogBuilder::Control(dialog, id);
+    if (placeholder == nullptr || placeholder == control)
+        return false;
+    control->setParent(dialog);
+    control->setGeometry(placeholder->geometry());
+    control->setFocusPolicy(placeholder->focusPolicy());
+    control->stackUnder(placeholder);
+    const bool visible = !placeholder->isHidden();
+    QWidget::setTabOrder(placeholder, control);
+    delete placeholder;
+    control->setObjectName(CDialogBuilder::ControlName(id));
+    control->setVisible(visible);
+    return true;
+}

@@ -1,0 +1,59 @@
+#include "instr/ReportInstrError.h"
+
+#include "app/MainFrame.h"
+#include "app/Modal.h"
+#include "app/SfpApp.h"
+#include "instr/InstrObj.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+
+#include <string>
+
+namespace {
+
+// The queue holds at most 30 entries and an overflow marker; an instrument that
+// never reports an empty queue must not keep the operator here for ever.
+constexpr int kMaxQueuedReports = 64;
+constexpr qsizetype kMaxReportLength = 299; // the report's text buffer holds 300 characters
+
+QString ErrorText(const QString &format, int code, const std::string &message) {
+    QString text = format;
+    text.replace(QLatin1String("%ld"), QString::number(code));
+    text.replace(QLatin1String("%s"), QString::fromLatin1(message.c_str()));
+    return text.left(kMaxReportLength);
+}
+
+void ShowQueuedErrors(CInstrObj &instrument, const QString &format) {
+    instrument.DeviceClear();
+    for (int report = 0; report < kMaxQueuedReports; ++report) {
+        int code = 0; // stays 0, an empty queue, when the query writes no code
+        std::string message;
+        instrument.ErrorQuery(code, message);
+        if (code == 0)
+            return;
+        CModal::Beep();
+        CModal::ShowMessage(ErrorText(format, code, message));
+    }
+}
+
+} // namespace
+
+void ReportInstrError(std::int32_t status) {
+    CSfpApp &app = SfpApp();
+    const QString format = LoadString(ids::IDS_INSTR_REPORTS_ERROR);
+    if (CMainFrame *frame = app.MainFrame())
+        frame->StopRefreshTimer();
+    CInstrObj *instrument = app.m_pInstr.get();
+    if (status == INSTR_ERROR_DETECTED) {
+        if (instrument != nullptr)
+            ShowQueuedErrors(*instrument, format);
+    } else if (status == STATUS_VI_ERROR_TMO) {
+        if (instrument != nullptr)
+            instrument->DeviceClear();
+        CModal::ShowMessage(LoadString(ids::IDS_TIME_OUT));
+    } else {
+        CModal::ShowMessage(LoadString(ids::IDS_API_FAILURE));
+    }
+    if (CMainFrame *frame = app.MainFrame())
+        frame->StartRefreshTimer();
+}

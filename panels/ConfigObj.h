@@ -1,0 +1,15 @@
+// The configuration panel's object.
+#ifndef SFP_PANELS_CONFIGOBJ_H
+#define SFP_PANELS_CONFIGOBJ_H
+
+#include "app/Panel.h"
+
+class CConfigObj : public CPanel {
+public:
+    CConfigObj();
+
+    const char *ClassName() const override { return "CConfigObj"; }
+    void Show() override;
+};
+
+#endif

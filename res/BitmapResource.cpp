@@ -1,0 +1,3 @@
+#include "res/BitmapResource.h"
+
+QImage LoadBitmapResource(int /*id*/) { return {}; }

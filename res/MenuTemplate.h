@@ -1,0 +1,20 @@
+// Menu resources as data: popups with their items and command ids.
+#ifndef SFP_RES_MENUTEMPLATE_H
+#define SFP_RES_MENUTEMPLATE_H
+
+#include <vector>
+
+struct MenuItemTemplate {
+    const char *text = ""; // "&" marks the mnemonic; empty for a separator
+    int commandId = 0;     // 0 for a separator
+};
+
+struct MenuPopupTemplate {
+    const char *text = "";
+    std::vector<MenuItemTemplate> items;
+};
+
+// Menu 102, the main frame's menu bar.
+const std::vector<MenuPopupTemplate> &MainFrameMenu();
+
+#endif

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the program and runs it on the simulated switchbox bench.
+# ./run.sh [bench.json] [program options, e.g. /n]
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-packages.sh
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSFP_BUILD_TESTS=OFF >/dev/null
+cmake --build build-release -j"$(nproc)" --target sfp simvisa kvq7315s_32
+export SFP_VISA_LIBRARY="$PWD/build-release/bin/libsimvisa.so"
+if [ $# -gt 0 ] && [ -f "$1" ]; then
+    export SIMVISA_BENCH="$(realpath "$1")"
+    shift
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: running under Xvfb" >&2
+    exec xvfb-run -a build-release/bin/sfp "$@"
+fi
+exec build-release/bin/sfp "$@"

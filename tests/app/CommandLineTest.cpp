@@ -1,0 +1,45 @@
+#include "app/SfpApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+namespace {
+
+struct OptionCase {
+    const char *name;
+    const char *commandLine;
+    bool a, n, r;
+    const char *argumentOfA;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(CommandLineTest, RecognisesOptionsAndReadsTheArgument) {
+    const OptionCase &c = GetParam();
+    const CSfpApp app(QString::fromLatin1(c.commandLine));
+    EXPECT_EQ(app.HasOption('a'), c.a);
+    EXPECT_EQ(app.HasOption('n'), c.n);
+    EXPECT_EQ(app.HasOption('r'), c.r);
+    EXPECT_EQ(app.OptionArgument('a'), QString::fromLatin1(c.argumentOfA));
+}
+
+const OptionCase kCases[] = {
+    {"NoArguments", "", false, false, false, ""},
+    {"UpperCaseHyphenForm", "-A GPIB0::9::INSTR", true, false, false, "gpib0::9::instr"},
+    {"SpacesSkippedAndFurtherOption", "/a    vxi0::72::instr /n", true, true, false,
+     "vxi0::72::instr"},
+    {"SlashFormWinsOverHyphenForm", "-a gpib0::1::instr /a gpib0::2::instr", true, false, false,
+     "gpib0::2::instr"},
+    {"ArgumentEmptyAtTheEnd", "/n /a", true, true, false, ""},
+    {"TabIsNotSkipped", "/a\tgpib0::9::instr", true, false, false, "\tgpib0::9::instr"},
+    {"LettersInsideAnotherArgumentCount", "/a c:/nfolder/rack", true, true, true,
+     "c:/nfolder/rack"},
+    {"ResetOnly", "-R", false, false, true, ""},
+    {"UnknownTextIgnored", "hello world", false, false, false, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, CommandLineTest, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "res/DialogBuilder.h"
+#include "res/DialogTemplate.h"
+#include "res/MenuTemplate.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+TEST(DialogBuilder, MulDivRoundsHalfAwayFromZero) {
+    EXPECT_EQ(CDialogBuilder::MulDiv(275, 6, 4), 413);  // 412.5
+    EXPECT_EQ(CDialogBuilder::MulDiv(-275, 6, 4), -413);
+    EXPECT_EQ(CDialogBuilder::MulDiv(7, 6, 4), 11);     // 10.5
+    EXPECT_EQ(CDialogBuilder::MulDiv(5, 6, 4), 8);      // 7.5
+    EXPECT_EQ(CDialogBuilder::MulDiv(3, 12, 8), 5);     // 4.5
+    EXPECT_EQ(CDialogBuilder::MulDiv(1, 1, 0), -1);
+}
+
+TEST(DialogBuilder, PanelFontHasBaseUnitsSixByTwelve) {
+    const QFont font = CDialogBuilder::TemplateFont(*FindDialogTemplate(ids::IDD_PAN1));
+    EXPECT_EQ(CDialogBuilder::BaseUnits(font), QSize(6, 12));
+}
+
+TEST(DialogBuilder, PanelTemplateIs413By330Pixels) {
+    for (const int id : {ids::IDD_PAN1, ids::IDD_CONFIG, ids::IDD_STATUS}) {
+        QWidget dialog;
+        CDialogBuilder::Build(&dialog, *FindDialogTemplate(id));
+        EXPECT_EQ(dialog.size(), QSize(413, 330)) << id;
+    }
+}
+
+TEST(DialogBuilder, ConvertsRectanglesCornerByCorner) {
+    const QSize base(6, 12);
+    // 1010 of the main panel: 131, 32, 18, 13 -> left 196.5, right 223.5 (rounded each).
+    EXPECT_EQ(CDialogBuilder::ToPixels({131, 32, 18, 13}, base), QRect(197, 48, 27, 20));
+    EXPECT_EQ(CDialogBuilder::ToPixels({0, 0, 275, 220}, base), QRect(0, 0, 413, 330));
+}
+
+TEST(DialogBuilder, BuildsEveryControlFindableById) {
+    QWidget dialog;
+    const DialogTemplate &t = *FindDialogTemplate(ids::IDD_STATUS);
+    CDialogBuilder::Build(&dialog, t);
+    for (const ControlTemplate &control : t.controls) {
+        if (control.id != ids::IDC_STATIC) {
+            EXPECT_NE(CDialogBuilder::Control(&dialog, control.id), nullptr) << control.id;
+        }
+    }
+    auto *label = qobject_cast<QLabel *>(CDialogBuilder::Control(&dialog, ids::IDC_FIRMWARE_REV));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("****"));
+}
+
+TEST(DialogBuilder, FillsTheFunctionCombo) {
+    QWidget dialog;
+    CDialogBuilder::Build(&dialog, *FindDialogTemplate(ids::IDD_CONFIG));
+    auto *combo =
+        qobject_cast<QComboBox *>(CDialogBuilder::Control(&dialog, ids::IDC_FUNCTION_COMBO));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 5);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("NONE"));
+    EXPECT_EQ(combo->itemText(4), QStringLiteral("64 Channel Four Wire"));
+    EXPECT_TRUE(combo->isEditable());
+}
+
+TEST(DialogBuilder, LabelTextShowsDoubledAmpersandOnce) {
+    EXPECT_EQ(CDialogBuilder::LabelText("P&&P Driver"), QStringLiteral("P&P Driver"));
+    EXPECT_EQ(CDialogBuilder::LabelText("&Reset"), QStringLiteral("Reset"));
+    EXPECT_EQ(CDialogBuilder::LabelText("plain"), QStringLiteral("plain"));
+}
+
+TEST(StringTable, HoldsTheSystemsOwnTexts) {
+    EXPECT_EQ(LoadString(ids::IDS_APP_TITLE), QStringLiteral("Veltran Q7351S SFP"));
+    EXPECT_EQ(LoadString(ids::IDS_WINDOW_TITLE),
+              QStringLiteral("Veltran Q7315S SFP (SWITCHBOX Version)"));
+    EXPECT_EQ(LoadString(ids::IDS_INIT_FAILED),
+              QStringLiteral("Instrument  _init failed!  Creating non live panel."));
+    EXPECT_EQ(LoadString(ids::IDS_INSTR_REPORTS_ERROR),
+              QStringLiteral("Instrument reports error: %ld %s"));
+    EXPECT_EQ(LoadString(ids::IDS_FUNCTION_NONE + 2), QStringLiteral("128 Channel Two Wire"));
+    EXPECT_TRUE(LoadString(12345).isEmpty());
+}
+
+TEST(MenuTemplate, HasThePopupsItemsAndCommandIds) {
+    const auto &menu = MainFrameMenu();
+    ASSERT_EQ(menu.size(), 3u);
+    EXPECT_STREQ(menu[1].items[2].text, "&Status "); // the trailing space stays
+    EXPECT_EQ(menu[1].items[2].commandId, ids::ID_STATUS_PANEL);
+    EXPECT_EQ(menu[0].items[2].commandId, 0); // separator before Exit
+}
+
+} // namespace

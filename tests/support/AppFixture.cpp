@@ -1,0 +1,42 @@
+#include "tests/support/AppFixture.h"
+
+#include "app/MainFrame.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+void AppFixture::TearDown() {
+    app.reset();
+    QCoreApplication::processEvents();
+}
+
+CSfpApp &AppFixture::MakeApp(const QString &commandLine) {
+    app.reset();
+    app = std::make_unique<CSfpApp>(commandLine);
+    return *app;
+}
+
+CSfpApp &AppFixture::StartApp(const QString &commandLine) {
+    MakeApp(commandLine).StartUp();
+    return *app;
+}
+
+CMainFrame &AppFixture::Frame() { return *app->MainFrame(); }
+
+void AppFixture::UseBench(const QString &bench) {
+    if (bench.isEmpty()) {
+        unsetenv("SIMVISA_BENCH");
+        return;
+    }
+    const QString path = bench.startsWith(QLatin1Char('/'))
+                             ? bench
+                             : QStringLiteral(SFP_TEST_BENCHES "/") + bench;
+    setenv("SFP_VISA_LIBRARY", SFP_BIN_DIR "/libsimvisa.so", 1);
+    setenv("SIMVISA_BENCH", path.toLocal8Bit().constData(), 1);
+}
+
+void AppFixture::UseNoVisa() {
+    setenv("SFP_VISA_LIBRARY", SFP_BIN_DIR "/no-such-visa-library.so", 1);
+    unsetenv("SIMVISA_BENCH");
+}
