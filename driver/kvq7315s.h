@@ -35,11 +35,11 @@ extern "C" {
  * zero-terminated; longer answers are cut, an answer ends at a NUL byte. A card is 1..99,
  * a wiring function 0..4, a relay number card x 10000 + channel (10000..999999). An
  * argument out of range is VI_ERROR_PARAMETERn, n its position (the session is 1); a
- * session this driver did not open is VI_ERROR_INV_OBJECT. With
- * error detection on, every call that talks to the instrument (not kvq7315s_error_query,
- * kvq7315s_readStatusByte_Q, kvq7315s_dcl) serial-polls after it succeeded and returns
- * KVQ7315S_INSTR_ERROR_DETECTED when the status byte has the error-queue bit, its outputs
- * written. */
+ * session this driver did not open is VI_ERROR_INV_OBJECT. VISA's statuses pass through
+ * (VI_ERROR_TMO for a time-out). With error detection on, every call that sends a message
+ * to the instrument, kvq7315s_error_query excepted, serial-polls after it succeeded and
+ * returns KVQ7315S_INSTR_ERROR_DETECTED when the status byte has the error-queue bit, its
+ * outputs written. */
 
 /* Opens a resource manager of its own and the resource; with idQuery checks that "*IDN?"
  * starts with KVQ7315S_IDN_PREFIX (else VI_ERROR_FAIL_ID_QUERY), with reset sends "*RST",
@@ -47,7 +47,9 @@ extern "C" {
 ViStatus kvq7315s_init(ViConstRsrc resourceName, ViBoolean idQuery, ViBoolean reset, ViSession *vi);
 ViStatus kvq7315s_close(ViSession vi);
 ViStatus kvq7315s_reset(ViSession vi);
+/* Sets VI_ATTR_TMO_VALUE; milliseconds < 0 is VI_ERROR_PARAMETER2. */
 ViStatus kvq7315s_timeOut(ViSession vi, ViInt32 milliseconds);
+/* Error detection of this session (see above); off after kvq7315s_init. */
 ViStatus kvq7315s_errorQueryDetect(ViSession vi, ViBoolean on);
 ViStatus kvq7315s_routFunc(ViSession vi, ViInt16 card, ViInt16 function);
 /* "ROUT:FUNC? <card>": the answered number; NONE (no such card) is KVQ7315S_ERROR_NO_CARD

@@ -1,0 +1,95 @@
+#include "driver/AnswerParser.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr char kQuote = '"';
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+std::string_view CAnswerParser::WithoutTerminator(std::string_view answer) {
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+        answer.remove_suffix(1);
+    return answer;
+}
+
+std::string_view CAnswerParser::Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<std::int64_t> CAnswerParser::Integer(std::string_view answer, std::int64_t min,
+                                                   std::int64_t max) {
+    const std::string_view text = Trimmed(answer);
+    std::int64_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> CAnswerParser::Flags(std::string_view answer, std::size_t maxFlags) {
+    std::string flags;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = answer.find(',', start);
+        const std::string_view flag =
+            Trimmed(answer.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if ((flag != "0" && flag != "1") || ++count > maxFlags)
+            return std::nullopt;
+        if (!flags.empty())
+            flags += ',';
+        flags += flag;
+        if (comma == std::string_view::npos)
+            return flags;
+        start = comma + 1;
+    }
+}
+
+std::optional<CAnswerParser::ErrorEntry> CAnswerParser::Error(std::string_view answer) {
+    const std::size_t comma = answer.find(',');
+    if (comma == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<std::int64_t> code =
+        Integer(answer.substr(0, comma), std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::max());
+    if (!code)
+        return std::nullopt;
+    std::string_view text = Trimmed(answer.substr(comma + 1));
+    ErrorEntry entry;
+    entry.code = static_cast<std::int32_t>(*code);
+    // A cut answer has lost its closing quote: each quote is removed on its own.
+    if (!text.empty() && text.front() == kQuote)
+        text.remove_prefix(1);
+    if (!text.empty() && text.back() == kQuote)
+        text.remove_suffix(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        entry.message += text[i];
+        if (text[i] == kQuote && i + 1 < text.size() && text[i + 1] == kQuote)
+            ++i;
+    }
+    return entry;
+}
+
+std::optional<std::string_view> CAnswerParser::Field(std::string_view answer, std::size_t index) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        const std::size_t comma = answer.find(',', start);
+        if (comma == std::string_view::npos)
+            return std::nullopt;
+        start = comma + 1;
+    }
+    const std::size_t end = answer.find(',', start);
+    return Trimmed(answer.substr(start, end == std::string_view::npos ? end : end - start));
+}

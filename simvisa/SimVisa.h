@@ -1,0 +1,104 @@
+// The simulated VISA library: the resource manager, find lists and sessions
+// as VISA objects over the resources of a bench. Each method is one VISA
+// function; all state sits behind one lock, so callers on several threads
+// are safe. The bench is read (SIMVISA_BENCH, else the built-in one), and
+// SIMVISA_LOG / SIMVISA_REAL_TIME are looked at, whenever a resource
+// manager opens while no other one is open; as long as any manager stays
+// open the instruments keep their state.
+#ifndef SFP_SIMVISA_SIMVISA_H
+#define SFP_SIMVISA_SIMVISA_H
+
+#include "simvisa/Session.h"
+#include "simvisa/SimResource.h"
+#include "simvisa/Trace.h"
+#include "visa/visa.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CSimVisa {
+public:
+    static constexpr const char *kBenchVariable = "SIMVISA_BENCH";
+    static constexpr const char *kLogVariable = "SIMVISA_LOG";
+    static constexpr const char *kRealTimeVariable = "SIMVISA_REAL_TIME";
+    // Even a real-time run waits no longer than this for one call.
+    static constexpr unsigned kMaxRealWaitMs = 60000;
+
+    CSimVisa() = default;
+    CSimVisa(const CSimVisa &) = delete;
+    CSimVisa &operator=(const CSimVisa &) = delete;
+
+    ViStatus OpenDefaultRM(ViSession *rm);
+    ViStatus FindRsrc(ViSession rm, const char *expression, ViFindList *list, ViUInt32 *count,
+                      char *description);
+    ViStatus FindNext(ViFindList list, char *description);
+    ViStatus Open(ViSession rm, const char *name, ViAccessMode mode, ViUInt32 openTimeout,
+                  ViSession *vi);
+    ViStatus Close(ViObject object);
+    ViStatus GetAttribute(ViObject object, ViAttr attribute, void *value);
+    ViStatus SetAttribute(ViObject object, ViAttr attribute, ViAttrState value);
+    ViStatus Write(ViSession vi, const ViByte *buffer, ViUInt32 count, ViUInt32 *written);
+    ViStatus Read(ViSession vi, ViByte *buffer, ViUInt32 count, ViUInt32 *read);
+    ViStatus Clear(ViSession vi);
+    ViStatus ReadSTB(ViSession vi, ViUInt16 *status);
+    // viParseRsrc and viParseRsrcEx; the three texts may be null.
+    ViStatus ParseRsrc(ViSession rm, const char *name, ViUInt16 *interfaceType,
+                       ViUInt16 *interfaceNumber, char *resourceClass, char *expandedName,
+                       char *alias);
+    ViStatus StatusDesc(ViObject object, ViStatus status, char *description);
+    ViStatus Flush(ViSession vi, ViUInt16 mask);
+    ViStatus Lock(ViSession vi, ViAccessMode mode, ViUInt32 timeout, const char *requestedKey,
+                  char *accessKey);
+    ViStatus Unlock(ViSession vi);
+    // viDisableEvent and viDiscardEvents: no events are ever enabled.
+    ViStatus EventCall(const char *function, ViSession vi, ViEventType type, ViUInt16 mechanism);
+
+    // Closes every object and forgets the bench (test aid, simvisa_reset).
+    void Reset();
+
+private:
+    struct SFindList {
+        ViSession rm = VI_NULL;
+        std::vector<std::string> names;
+        std::size_t next = 0;
+    };
+
+    void LoadBench();
+    ViObject NewObject() { return m_nextObject++; }
+    bool IsRm(ViObject object) const { return m_rms.count(object) != 0; }
+    CSession *FindSession(ViSession vi) const;
+    CSimResource *FindResource(const CResourceName &name) const;
+    std::string_view ResourceOf(ViObject object) const;
+    unsigned RealWait(unsigned milliseconds) const;
+    static void Wait(unsigned milliseconds);
+    void Trace(const char *function, ViObject object, std::string_view resource,
+               std::string_view detail, ViStatus status);
+
+    ViStatus OpenLocked(ViSession rm, const char *name, ViAccessMode mode, ViSession *vi);
+    ViStatus FindLocked(ViSession rm, const char *expression, ViFindList *list, ViUInt32 *count,
+                        char *description);
+    ViStatus WriteLocked(CSession *session, ViSession vi, const ViByte *buffer, ViUInt32 count,
+                         unsigned &waitMs);
+    ViStatus ReadLocked(CSession *session, ViSession vi, ViByte *buffer, ViUInt32 count,
+                        ViUInt32 &read, unsigned &waitMs);
+    ViStatus GetSessionAttribute(const CSession &session, ViAttr attribute, void *value,
+                                 std::string &traceValue);
+    ViStatus SetSessionAttribute(CSession &session, ViAttr attribute, ViAttrState value);
+    void CloseSession(ViSession vi);
+
+    mutable std::mutex m_mutex;
+    std::vector<std::unique_ptr<CSimResource>> m_resources;
+    std::set<ViSession> m_rms;
+    std::unordered_map<ViFindList, SFindList> m_findLists;
+    std::unordered_map<ViSession, std::unique_ptr<CSession>> m_sessions;
+    ViObject m_nextObject = 1;
+    bool m_realTime = false;
+    CTrace m_trace;
+};
+
+#endif

@@ -1,0 +1,64 @@
+#include "tests/driver/DriverApi.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr const char *kDriverFile = "libkvq7315s_32.so";
+constexpr const char *kDriverOverride = "SFP_DRIVER_LIBRARY";
+} // namespace
+
+const CDriverApi *CDriverApi::Get(std::string &error) {
+    // Never unloaded, as the program keeps it: the driver keeps its state (and VISA) for
+    // as long as it is loaded.
+    static CDriverApi *const api = new CDriverApi;
+    static std::string loadError;
+    static const bool loaded = api->Load(loadError);
+    error = loadError;
+    return loaded ? api : nullptr;
+}
+
+bool CDriverApi::Load(std::string &error) {
+    setenv(kDriverOverride, SFP_BIN_DIR "/libkvq7315s_32.so", 1);
+    if (!m_library.Load(kDriverFile, kDriverOverride)) {
+        error = m_library.ErrorText();
+        return false;
+    }
+    const auto need = [&](const char *name, auto &fn) {
+        if (!m_library.Resolve(name, fn) && error.empty())
+            error = std::string("the driver exports no ") + name;
+    };
+    need("kvq7315s_init", init);
+    need("kvq7315s_close", close);
+    need("kvq7315s_reset", reset);
+    need("kvq7315s_timeOut", timeOut);
+    need("kvq7315s_errorQueryDetect", errorQueryDetect);
+    need("kvq7315s_routFunc", routFunc);
+    need("kvq7315s_routFunc_Q", routFunc_Q);
+    need("kvq7315s_routClos", routClos);
+    need("kvq7315s_routOpen", routOpen);
+    need("kvq7315s_routOpenList", routOpenList);
+    need("kvq7315s_routClosList_Q", routClosList_Q);
+    need("kvq7315s_systCtyp_Q", systCtyp_Q);
+    need("kvq7315s_error_query", error_query);
+    need("kvq7315s_self_test", self_test);
+    need("kvq7315s_readStatusByte_Q", readStatusByte_Q);
+    need("kvq7315s_opc_Q", opc_Q);
+    need("kvq7315s_revision_query", revision_query);
+    need("kvq7315s_dcl", dcl);
+    need("kvq7315s_error_message", error_message);
+    return error.empty();
+}
+
+std::string CDriverApi::Message(ViStatus status) const {
+    std::array<ViChar, KVQ7315S_TEXT_LEN> text{};
+    error_message(VI_NULL, status, text.data());
+    return text.data();
+}
+
+std::string StatusName(ViStatus status) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "0x%08X", static_cast<unsigned>(status));
+    return text.data();
+}
