@@ -13,23 +13,38 @@ constexpr int kWidth = 520;
 constexpr int kHeight = 480;
 } // namespace
 
-CHelpWindow::CHelpWindow(QWidget *owner) : QWidget(owner, Qt::Window) {
+CHelpWindow::CHelpWindow(QWidget *owner)
+    : CHelpWindow(owner, QCoreApplication::applicationDirPath()) {}
+
+CHelpWindow::CHelpWindow(QWidget *owner, const QString &programFolder)
+    : QWidget(owner, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Help"));
     m_browser = new QTextBrowser(this);
+    // Links inside the help file are anchors of the same page; nothing else is opened.
+    m_browser->setOpenLinks(true);
+    m_browser->setOpenExternalLinks(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
     resize(kWidth, kHeight);
-    LoadContents();
+    LoadContents(programFolder);
 }
 
 QString CHelpWindow::FindHelpFile() {
-    const QDir programFolder(QCoreApplication::applicationDirPath());
+    return FindHelpFile(QCoreApplication::applicationDirPath());
+}
+
+QString CHelpWindow::FindHelpFile(const QString &programFolder) {
+    // Only absolute places: a relative folder would make the lookup depend on the
+    // current folder.
+    if (programFolder.isEmpty() || QDir::isRelativePath(programFolder))
+        return {};
+    const QDir folder(programFolder);
+    const QString name = QString::fromLatin1(kHelpFileName);
     for (const QString &candidate :
-         {programFolder.filePath(QString::fromLatin1(kHelpFileName)),
-          programFolder.filePath(QString::fromLatin1(kDataFolder) + QLatin1Char('/') +
-                                 QString::fromLatin1(kHelpFileName))}) {
+         {folder.filePath(name),
+          folder.filePath(QString::fromLatin1(kDataFolder) + QLatin1Char('/') + name)}) {
         const QFileInfo file(candidate);
         if (file.isFile() && file.isReadable())
             return file.canonicalFilePath();
@@ -37,14 +52,18 @@ QString CHelpWindow::FindHelpFile() {
     return {};
 }
 
-void CHelpWindow::LoadContents() {
-    const QString file = FindHelpFile();
-    if (file.isEmpty()) {
-        m_browser->setPlainText(QStringLiteral("The help file %1 could not be found.")
-                                    .arg(QString::fromLatin1(kHelpFileName)));
+void CHelpWindow::LoadContents(const QString &programFolder) {
+    m_helpFile = FindHelpFile(programFolder);
+    if (m_helpFile.isEmpty()) {
+        m_browser->setPlainText(
+            QStringLiteral("The help file %1 could not be found.\n\n"
+                           "It belongs in the program's folder (%2) or in %3 beside it.")
+                .arg(QString::fromLatin1(kHelpFileName), QDir::toNativeSeparators(programFolder),
+                     QString::fromLatin1(kDataFolder)));
         return;
     }
-    m_browser->setSource(QUrl::fromLocalFile(file), QTextDocument::HtmlResource);
+    // The file is HTML whatever its extension says.
+    m_browser->setSource(QUrl::fromLocalFile(m_helpFile), QTextDocument::HtmlResource);
 }
 
 CHelpWindow *CHelpWindow::ShowContents(QWidget *owner) {

@@ -11,20 +11,28 @@ class QTextBrowser;
 class CHelpWindow : public QWidget {
     Q_OBJECT
 public:
+    // A help window over the program's own folder.
     explicit CHelpWindow(QWidget *owner);
+    // A help window that looks for the file as if the program were in programFolder.
+    CHelpWindow(QWidget *owner, const QString &programFolder);
 
     // Opens (or raises) the help window at the contents page of the help file.
     static CHelpWindow *ShowContents(QWidget *owner);
-    // Where the help file is, or an empty text when there is none.
+    // Where the help file is, or an empty text when there is none: beside the program,
+    // else in ../share/sfp relative to it.
     static QString FindHelpFile();
+    static QString FindHelpFile(const QString &programFolder);
     static constexpr const char *kHelpFileName = "kvq7315s.hlp";
 
     QTextBrowser *Browser() const { return m_browser; }
+    // The file shown, or an empty text when the window shows its missing-file message.
+    const QString &HelpFile() const { return m_helpFile; }
 
 private:
-    void LoadContents();
+    void LoadContents(const QString &programFolder);
 
     QTextBrowser *m_browser = nullptr;
+    QString m_helpFile;
 };
 
 #endif

@@ -75,6 +75,7 @@ void CSfpApp::ShutDown() {
     m_panels.clear();
     m_pShownPanel = nullptr;
     m_pInstr.reset();
+    CInstrConnector::Disconnect(*this);
 }
 
 void CSfpApp::ConnectInstrument() { CInstrConnector(*this).Connect(); }

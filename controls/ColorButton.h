@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
-
 #include <optional>
+
+class QPainter;
 
 class CColorButton : public QAbstractButton {
     Q_OBJECT
@@ -26,6 +28,10 @@ protected:
 
 private:
     QFont TextFont() const;
+    // F: the item rectangle inset by 2.
+    QRect FaceRect() const;
+    // F filled, the text centred in F.
+    void PaintFace(QPainter &painter) const;
 
     QString m_text;
     QColor m_fill;
@@ -33,7 +39,7 @@ private:
     QColor m_topLeft;
     QColor m_bottomRight;
     std::optional<QFont> m_font;
-    bool m_textOnly = false;
+    bool m_textOnly = false; // the paint under way is ShowText's: face and text only
 };
 
 #endif

@@ -1,8 +1,18 @@
 #include "controls/ColorStatic.h"
 
+#include "controls/CentredText.h"
+#include "controls/EdgeFrame.h"
+#include "controls/PixelRect.h"
 #include "controls/Placeholder.h"
 
+#include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
+
+namespace {
+constexpr int kBoxInset = 2;      // R: the frame's rectangle inside the client area
+constexpr int kShowTextInset = 3; // F: the face inside the frame of the last paint
+} // namespace
 
 CColorStatic::CColorStatic(QColor fill, QColor text, QColor topLeftEdge, QColor bottomRightEdge,
                            bool framed, const QFont *font, QWidget *fontWindow)
@@ -10,27 +20,67 @@ CColorStatic::CColorStatic(QColor fill, QColor text, QColor topLeftEdge, QColor 
       m_framed(framed), m_fontWindow(fontWindow) {
     if (font != nullptr)
         m_font = *font;
+    // A paint draws only the frame, face and text: the outermost pixel ring (and, unframed,
+    // everything but the text) shows the parent painted beneath, as the platform leaves it.
+    setAutoFillBackground(false);
 }
 
-bool CColorStatic::Attach(QWidget *dialog, int id) { return TakeOverPlaceholder(this, dialog, id); }
+bool CColorStatic::Attach(QWidget *dialog, int id) {
+    return TakeOverPlaceholder(this, dialog, id);
+}
 
-void CColorStatic::SwapEdgeColors() { std::swap(m_topLeft, m_bottomRight); }
+void CColorStatic::SwapEdgeColors() {
+    std::swap(m_topLeft, m_bottomRight);
+}
+
+bool CColorStatic::EdgeColorsEqual() const {
+    return m_topLeft.rgb() == m_bottomRight.rgb();
+}
+
+QRect CColorStatic::ShowTextRect() const {
+    return EdgeColorsEqual() ? rect() : Inset(rect(), kShowTextInset);
+}
 
 void CColorStatic::ShowText(const QString &text) {
     m_text = text;
-    repaint();
+    // Draw at once, F only: the frame of the last paint lies outside F and stays on
+    // screen. The paint fills all of F itself, so the parent need not paint beneath it.
+    m_textOnly = true;
+    const bool wasOpaque = testAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    repaint(ShowTextRect());
+    setAttribute(Qt::WA_OpaquePaintEvent, wasOpaque);
+    m_textOnly = false;
 }
 
 QFont CColorStatic::TextFont() const {
     if (m_font)
         return *m_font;
-    return m_fontWindow ? m_fontWindow->font() : font();
+    if (m_fontWindow)
+        return m_fontWindow->font();
+    return QApplication::font();
 }
 
-void CColorStatic::paintEvent(QPaintEvent * /*event*/) {
+void CColorStatic::PaintBox(QPainter &painter) const {
+    const QRect box = Inset(rect(), kBoxInset);
+    if (m_framed)
+        DrawEdgeFrame(painter, box, m_topLeft, m_bottomRight, m_fill);
+    DrawCentredText(painter, box, m_text, m_textColor);
+}
+
+void CColorStatic::PaintShowText(QPainter &painter) const {
+    const QRect face = ShowTextRect();
+    FillLTRB(painter, face.x(), face.y(), RightOf(face), BottomOf(face), m_fill);
+    DrawCentredText(painter, face, m_text, m_textColor);
+}
+
+void CColorStatic::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
-    painter.fillRect(rect(), m_fill);
     painter.setFont(TextFont());
-    painter.setPen(m_textColor);
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    // A platform paint that reaches beyond F (another invalidation merged into ShowText's
+    // repaint) is a full paint.
+    if (m_textOnly && ShowTextRect().contains(event->rect()))
+        PaintShowText(painter);
+    else
+        PaintBox(painter);
 }

@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
+
+class QPainter;
 
 class CColorStatic : public QWidget {
     Q_OBJECT
@@ -34,6 +36,13 @@ protected:
 
 private:
     QFont TextFont() const;
+    bool EdgeColorsEqual() const;
+    // F of ShowText: the client area inset by 3, or all of it when the edge colours are equal.
+    QRect ShowTextRect() const;
+    // A paint request: frame and face on the client area inset by 2, and the text.
+    void PaintBox(QPainter &painter) const;
+    // ShowText's drawing: F filled, the text centred in F.
+    void PaintShowText(QPainter &painter) const;
 
     QString m_text;
     QColor m_fill;
@@ -43,7 +52,7 @@ private:
     std::optional<QFont> m_font;
     bool m_framed = true;
     QPointer<QWidget> m_fontWindow;
-    bool m_textOnly = false; // the next paint is a ShowText: face and text only
+    bool m_textOnly = false; // the paint under way is ShowText's: F and text only
 };
 
 #endif

@@ -66,9 +66,9 @@ std::string CardMessage(std::string_view command, ViInt16 card) {
 } // namespace
 
 CDriver &CDriver::Instance() {
-    // Never destroyed: VISA stays loaded for as long as the process may call the driver.
-    static CDriver *const driver = new CDriver;
-    return *driver;
+    // Lives until the library is unloaded; VISA is unloaded with it.
+    static CDriver driver;
+    return driver;
 }
 
 ViStatus CDriver::LoadVisa(const CVisaLibrary::Functions *&visa) {

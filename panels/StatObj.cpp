@@ -16,7 +16,9 @@ void CStatObj::Show() {
 
 void CStatObj::OnTick() {
     auto *dialog = qobject_cast<CStatDlg *>(m_pDlg.data());
+    if (dialog == nullptr)
+        return;
     const CSfpApp &app = SfpApp();
-    if (dialog != nullptr && app.m_bPolling && app.m_pInstr->m_live)
+    if (app.m_bPolling && app.m_pInstr != nullptr && app.m_pInstr->m_live)
         dialog->RefreshRevisions();
 }

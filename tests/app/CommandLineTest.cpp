@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <ostream>
+
 namespace {
 
 struct OptionCase {
@@ -12,6 +14,8 @@ struct OptionCase {
     bool a, n, r;
     const char *argumentOfA;
 };
+
+void PrintTo(const OptionCase &c, std::ostream *out) { *out << '"' << c.commandLine << '"'; }
 
 class CommandLineTest : public ::testing::TestWithParam<OptionCase> {};
 

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(MainFrameTest, WindowIsTitledAndCentredAndShownAfterSetup) {
-    StartApp();
+    StartNonLiveApp();
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Veltran Q7315S SFP (SWITCHBOX Version)"));
     EXPECT_EQ(Frame().pos(), QPoint((desktop.width() - CMainFrame::kInitialWidth) / 2,
@@ -48,7 +48,7 @@ TEST_F(MainFrameTest, WindowIsTitledAndCentredAndShownAfterSetup) {
 }
 
 TEST_F(MainFrameTest, NonLiveStartUpShowsTheMainPanelWithNoBox) {
-    StartApp();
+    StartNonLiveApp();
     EXPECT_NE(dynamic_cast<CNonLiveInstrObj *>(app->m_pInstr.get()), nullptr);
     EXPECT_EQ(app->m_addressText, QStringLiteral("Unknown"));
     ASSERT_NE(app->m_pShownPanel, nullptr);
@@ -58,7 +58,7 @@ TEST_F(MainFrameTest, NonLiveStartUpShowsTheMainPanelWithNoBox) {
 }
 
 TEST_F(MainFrameTest, MenuHasTheItemsAndCommandIds) {
-    StartApp();
+    StartNonLiveApp();
     const QList<QAction *> popups = Frame().menuBar()->actions();
     ASSERT_EQ(popups.size(), 3);
     EXPECT_EQ(popups[0]->text(), QStringLiteral("&Options"));
@@ -85,7 +85,7 @@ TEST_F(MainFrameTest, MenuHasTheItemsAndCommandIds) {
 }
 
 TEST_F(MainFrameTest, SelfTestShowsTheNonLiveResultInABox) {
-    StartApp();
+    StartNonLiveApp();
     MenuAction(ids::ID_SELF_TEST)->trigger();
     ASSERT_EQ(modal.boxes.size(), 1u);
     EXPECT_EQ(modal.boxes[0].text, QStringLiteral("Self Test Passed."));
@@ -122,7 +122,7 @@ TEST_F(MainFrameTest, StartUpReadsTheRelaysUnlessOnVxi) {
 }
 
 TEST_F(MainFrameTest, TogglePollingByIdOnly) {
-    StartApp();
+    StartNonLiveApp();
     EXPECT_FALSE(app->m_bPolling);
     EXPECT_TRUE(Frame().OnCommand(ids::ID_TOGGLE_POLLING));
     EXPECT_TRUE(app->m_bPolling);
@@ -144,7 +144,7 @@ public:
 };
 
 TEST_F(MainFrameTest, TickArrivingWhileABoxIsOpenIsSkipped) {
-    StartApp();
+    StartNonLiveApp();
     auto panel = std::make_unique<TickPanel>();
     TickPanel *tick = panel.get();
     app->m_panels.push_back(std::move(panel));
@@ -156,7 +156,7 @@ TEST_F(MainFrameTest, TickArrivingWhileABoxIsOpenIsSkipped) {
 }
 
 TEST_F(MainFrameTest, ExitEndsThroughShutDown) {
-    StartApp();
+    StartNonLiveApp();
     QPointer<CMainFrame> frame = &Frame();
     MenuAction(ids::ID_APP_EXIT)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -166,7 +166,7 @@ TEST_F(MainFrameTest, ExitEndsThroughShutDown) {
 }
 
 TEST_F(MainFrameTest, AboutBoxIsPlacedFromTheClientArea) {
-    StartApp();
+    StartNonLiveApp();
     QPoint shownAt;
     QString caption;
     modal.SetDialogHandler([&](QDialog *dialog) {

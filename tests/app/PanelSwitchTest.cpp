@@ -11,7 +11,7 @@ namespace {
 class PanelSwitchTest : public AppFixture {};
 
 TEST_F(PanelSwitchTest, FindPanelByExactName) {
-    StartApp();
+    StartNonLiveApp();
     ASSERT_EQ(app->m_panels.size(), 3u);
     EXPECT_EQ(app->FindPanel(QStringLiteral("Main Panel")), app->m_panels[0].get());
     EXPECT_EQ(app->FindPanel(QStringLiteral("Config Panel")), app->m_panels[1].get());
@@ -20,7 +20,7 @@ TEST_F(PanelSwitchTest, FindPanelByExactName) {
 }
 
 TEST_F(PanelSwitchTest, EverySwitchFitsTheFrameAndKeepsItsCorner) {
-    StartApp();
+    StartNonLiveApp();
     const QPoint corner = Frame().pos();
     for (const int id : {ids::IDS_CONFIG_PANEL, ids::IDS_STATUS_PANEL, ids::IDS_MAIN_PANEL,
                          ids::IDS_MAIN_PANEL}) {
@@ -37,7 +37,7 @@ TEST_F(PanelSwitchTest, EverySwitchFitsTheFrameAndKeepsItsCorner) {
 }
 
 TEST_F(PanelSwitchTest, ChoosingTheShownPanelRecreatesItsDialog) {
-    StartApp();
+    StartNonLiveApp();
     CPanel *main = app->FindPanel(LoadString(ids::IDS_MAIN_PANEL));
     QPointer<QWidget> before = main->m_pDlg.data();
     ASSERT_FALSE(before.isNull());
@@ -47,7 +47,7 @@ TEST_F(PanelSwitchTest, ChoosingTheShownPanelRecreatesItsDialog) {
 }
 
 TEST_F(PanelSwitchTest, HiddenPanelsForgetTheirDialogs) {
-    StartApp();
+    StartNonLiveApp();
     Frame().SwitchToPanel(LoadString(ids::IDS_CONFIG_PANEL));
     EXPECT_EQ(app->FindPanel(LoadString(ids::IDS_MAIN_PANEL))->m_pDlg, nullptr);
     EXPECT_EQ(app->FindPanel(LoadString(ids::IDS_STATUS_PANEL))->m_pDlg, nullptr);

@@ -1,6 +1,7 @@
 #include "tests/support/AppFixture.h"
 
 #include "app/MainFrame.h"
+#include "instr/NonLiveInstrObj.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +20,12 @@ CSfpApp &AppFixture::MakeApp(const QString &commandLine) {
 
 CSfpApp &AppFixture::StartApp(const QString &commandLine) {
     MakeApp(commandLine).StartUp();
+    return *app;
+}
+
+CSfpApp &AppFixture::StartNonLiveApp(const QString &commandLine) {
+    MakeApp(commandLine).m_pInstr = std::make_unique<CNonLiveInstrObj>();
+    app->StartUp();
     return *app;
 }
 

@@ -21,6 +21,9 @@ protected:
     CSfpApp &MakeApp(const QString &commandLine = {});
     // A fresh application object that has run StartUp: frame, instrument, panels.
     CSfpApp &StartApp(const QString &commandLine = {});
+    // A fresh application object started over the non-live instrument, which
+    // connection keeps: no libraries, no boxes.
+    CSfpApp &StartNonLiveApp(const QString &commandLine = {});
     CMainFrame &Frame();
 
     // Points the program at the simulated VISA library and the given bench

@@ -1,0 +1,226 @@
+#include "instr/LiveInstrObj.h"
+
+#include "app/Modal.h"
+#include "app/SfpApp.h"
+#include "instr/DriverApi.h"
+#include "instr/InstrException.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+
+#include <array>
+
+namespace {
+
+// Every text the driver writes goes into a buffer of this size; its last byte
+// is forced to zero before the text is read.
+using TextBuffer = std::array<ViChar, KVQ7315S_TEXT_LEN>;
+
+std::string BoundedText(TextBuffer &buffer) {
+    buffer.back() = '\0';
+    return std::string(buffer.data());
+}
+
+constexpr int kFirstFunction = 0;
+constexpr int kLastFunction = 4;
+constexpr int kOneWire = 1;
+constexpr int kTwoWire = 2;
+constexpr int kThreeWire = 3;
+constexpr int kFourWire = 4;
+constexpr int kNoFunctionCode = 0; // sent for a function outside 1..4
+constexpr int kQueryFunctionOutOfRange = 1;
+
+// Channel lists of the closed-list queries, after the card number.
+constexpr const char *kLowChannels = "(0000:0127)";
+constexpr const char *kHighChannels = "(0128:0255)";
+constexpr const char *kBusRelays = "(0990:0994)";
+constexpr const char *kSixtyFourChannels = "(00:63)";
+// Flags "0," standing in for the channels a two-wire or a three/four-wire card lacks.
+constexpr int kTwoWireMissingChannels = 128;
+constexpr int kSixtyFourMissingChannels = 192;
+constexpr const char *kMissingChannelFlag = "0,";
+
+bool IsCard(short card) {
+    return card >= MIN_CARD_NUMBER && card <= MAX_CARD_NUMBER;
+}
+
+// Appends text to closed, never past the length of a full closed list.
+void AppendBounded(std::string &closed, const std::string &text) {
+    if (closed.size() >= static_cast<std::size_t>(CLOSED_LIST_LENGTH))
+        return;
+    closed.append(text, 0, static_cast<std::size_t>(CLOSED_LIST_LENGTH) - closed.size());
+}
+
+} // namespace
+
+CLiveInstrObj::CLiveInstrObj(std::uint32_t session, const CSharedLibrary &driver,
+                             const CDriverApi &api)
+    : m_driver(&driver), m_api(std::make_unique<const CDriverApi>(api)) {
+    m_session = session;
+    m_live = true;
+}
+
+CLiveInstrObj::~CLiveInstrObj() {
+    CloseDriver();
+}
+
+void CLiveInstrObj::RecordAndCheck(std::int32_t status) {
+    Record(status);
+    if (status < 0)
+        throw CInstrException();
+}
+
+void CLiveInstrObj::SelfTest(std::string &text) {
+    text.clear();
+    ViInt16 result = 0;
+    TextBuffer message{};
+    RecordAndCheck(m_api->selfTest(m_session, &result, message.data()));
+    text = std::to_string(result) + ", " + BoundedText(message);
+}
+
+short CLiveInstrObj::QueryOpc() {
+    ViInt16 complete = 0;
+    RecordAndCheck(m_api->opcQuery(m_session, &complete));
+    return complete;
+}
+
+void CLiveInstrObj::DeviceClear() {
+    m_api->deviceClear(m_session);
+}
+
+void CLiveInstrObj::CloseDriver() {
+    m_api->close(m_session);
+}
+
+short CLiveInstrObj::ReadStatusByte() {
+    ViInt16 statusByte = 0;
+    RecordAndCheck(m_api->readStatusByte(m_session, &statusByte));
+    Record(VI_SUCCESS);
+    return statusByte;
+}
+
+void CLiveInstrObj::SetTimeOut(int milliseconds) {
+    RecordAndCheck(m_api->timeOut(m_session, milliseconds));
+    m_timeOut = milliseconds;
+}
+
+void CLiveInstrObj::ErrorQuery(int &code, std::string &message) {
+    message.clear();
+    ViInt32 errorCode = code;
+    TextBuffer text{};
+    const ViStatus status = m_api->errorQuery(m_session, &errorCode, text.data());
+    Record(status);
+    code = errorCode;
+    message = BoundedText(text);
+    if (status == VI_ERROR_TMO) {
+        DeviceClear();
+        CModal::ShowMessage(LoadString(ids::IDS_TIME_OUT));
+    }
+}
+
+void CLiveInstrObj::RevisionQuery(std::string &driverRev, std::string &firmwareRev) {
+    driverRev.clear();
+    firmwareRev.clear();
+    TextBuffer driver{};
+    TextBuffer firmware{};
+    const ViStatus status = m_api->revisionQuery(m_session, driver.data(), firmware.data());
+    driverRev = BoundedText(driver);
+    firmwareRev = BoundedText(firmware);
+    RecordAndCheck(status);
+}
+
+short CLiveInstrObj::GetCardNumber() {
+    const CSfpApp *app = CSfpApp::Current();
+    return app != nullptr ? app->CardNumber() : static_cast<short>(MIN_CARD_NUMBER);
+}
+
+short CLiveInstrObj::GetInterfaceType() {
+    const CSfpApp *app = CSfpApp::Current();
+    return app != nullptr ? app->InterfaceType() : 0;
+}
+
+void CLiveInstrObj::RouteClose(long channel) {
+    RecordAndCheck(m_api->routClose(m_session, static_cast<ViInt32>(channel)));
+}
+
+void CLiveInstrObj::RouteOpen(long channel) {
+    RecordAndCheck(m_api->routOpen(m_session, static_cast<ViInt32>(channel)));
+}
+
+void CLiveInstrObj::RouteOpenList(const std::string &channelList) {
+    RecordAndCheck(m_api->routOpenList(m_session, channelList.c_str()));
+}
+
+void CLiveInstrObj::QueryCardType(short card, std::string &text) {
+    text.clear();
+    TextBuffer cardType{};
+    const ViStatus status = m_api->cardTypeQuery(m_session, card, cardType.data());
+    // What the driver wrote stays readable after a failure: card selection
+    // examines it when the instrument reports a queued error.
+    text = BoundedText(cardType);
+    RecordAndCheck(status);
+}
+
+void CLiveInstrObj::SetFunction(int function) {
+    const short card = GetCardNumber();
+    if (!IsCard(card))
+        return;
+    const int code = function >= kOneWire && function <= kFourWire ? function : kNoFunctionCode;
+    RecordAndCheck(m_api->routFunc(m_session, card, static_cast<ViInt16>(code)));
+    m_function = function;
+}
+
+int CLiveInstrObj::QueryFunction() {
+    const short card = GetCardNumber();
+    if (!IsCard(card))
+        return kQueryFunctionOutOfRange;
+    ViInt16 value = 0;
+    const ViStatus status = m_api->routFuncQuery(m_session, card, &value);
+    if (status == KVQ7315S_ERROR_NO_CARD)
+        m_function = kNoFunctionCode;
+    RecordAndCheck(status);
+    if (value >= kFirstFunction && value <= kLastFunction) {
+        m_function = value;
+    } else {
+        CModal::ShowMessage(LoadString(ids::IDS_UNKNOWN_FUNCTION));
+        m_function = kNoFunctionCode;
+    }
+    return m_function;
+}
+
+void CLiveInstrObj::AppendClosedFlags(const char *listSuffix, short card, std::string &closed) {
+    const std::string channelList = std::to_string(card) + listSuffix;
+    TextBuffer flags{};
+    const ViStatus status = m_api->closedListQuery(m_session, channelList.c_str(), flags.data());
+    AppendBounded(closed, BoundedText(flags));
+    RecordAndCheck(status);
+}
+
+void CLiveInstrObj::QueryClosedList(std::string &closed) {
+    closed.clear();
+    const short card = GetCardNumber();
+    if (!IsCard(card))
+        return;
+    const int function = QueryFunction();
+    switch (function) {
+    case kTwoWire:
+        AppendClosedFlags(kLowChannels, card, closed);
+        AppendBounded(closed, ",");
+        for (int i = 0; i < kTwoWireMissingChannels; ++i)
+            AppendBounded(closed, kMissingChannelFlag);
+        break;
+    case kThreeWire:
+    case kFourWire:
+        AppendClosedFlags(kSixtyFourChannels, card, closed);
+        AppendBounded(closed, ",");
+        for (int i = 0; i < kSixtyFourMissingChannels; ++i)
+            AppendBounded(closed, kMissingChannelFlag);
+        break;
+    default: // 0 or 1: all 256 channels
+        AppendClosedFlags(kLowChannels, card, closed);
+        AppendBounded(closed, ",");
+        AppendClosedFlags(kHighChannels, card, closed);
+        AppendBounded(closed, ",");
+        break;
+    }
+    AppendClosedFlags(kBusRelays, card, closed);
+}

@@ -1,0 +1,101 @@
+// What the configuration and status panel cases over the simulated switchbox
+// share: the program started on a bench, a fresh simulator for each case,
+// benches written for one case, the simulator's I/O trace.
+#ifndef SFP_TESTS_PANELS_CONFIGSTATBENCHFIXTURE_H
+#define SFP_TESTS_PANELS_CONFIGSTATBENCHFIXTURE_H
+
+#include "app/MainFrame.h"
+#include "instr/InstrObj.h"
+#include "tests/support/AppFixture.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+class ConfigStatBenchFixture : public AppFixture {
+protected:
+    void SetUp() override { ResetSimulator(); }
+    void TearDown() override {
+        AppFixture::TearDown();
+        unsetenv("SIMVISA_LOG");
+        UseBench({});
+        unsetenv("SFP_VISA_LIBRARY");
+        ResetSimulator();
+    }
+
+    // Starts the program on bench (a name in benches/ or a path) with the
+    // simulator's trace on, and shows the panel called panelName.
+    void StartOnBench(const QString &bench, const QString &panelName) {
+        ASSERT_TRUE(m_dir.isValid());
+        setenv("SIMVISA_LOG", TracePath().toLocal8Bit().constData(), 1);
+        UseBench(bench);
+        StartApp();
+        ASSERT_TRUE(app->m_pInstr->m_live) << "the simulated switchbox was not connected: "
+                                           << modal.texts().join(QLatin1Char('|')).toStdString();
+        modal.boxes.clear();
+        Frame().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+        Frame().SwitchToPanel(panelName);
+    }
+
+    // A bench of one switchbox with card 1, written for this case.
+    QString WriteBench(const char *name, const char *interface, const char *idn,
+                       const char *faults = "") {
+        const QString json = QStringLiteral(R"({"bench": 1, "resources": [{
+                "name": "%1", "interface": "%2",
+                "slot": 3, "logical_address": 72, "manufacturer_id": 2741, "model_code": 1627,
+                "instrument": {"kind": "switchbox", "idn": "%3",
+                    "cards": [{"number": 1, "type": "KORVANE-TELLMAR,Q7315A,0,A.10.00",
+                               "function": 1}]},
+                "faults": [%4]}]})")
+                                 .arg(QString::fromLatin1(name), QString::fromLatin1(interface),
+                                      QString::fromLatin1(idn), QString::fromLatin1(faults));
+        const QString path = m_dir.filePath(QStringLiteral("bench.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.toLatin1());
+        return path;
+    }
+
+    // The trace lines that contain every one of parts.
+    int TraceCount(const QStringList &parts) const {
+        QFile file(TracePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        int count = 0;
+        for (const QString &line : QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'))) {
+            bool all = !line.isEmpty();
+            for (const QString &part : parts)
+                all = all && line.contains(part);
+            count += all ? 1 : 0;
+        }
+        return count;
+    }
+
+    CInstrObj &Instrument() const { return *app->m_pInstr; }
+
+private:
+    // The driver keeps the VISA library it loaded and the program its resource
+    // manager, so the simulator of an earlier case would keep that case's
+    // bench and trace: start it afresh.
+    static void ResetSimulator() {
+        void *simulator = dlopen(SFP_BIN_DIR "/libsimvisa.so", RTLD_NOW | RTLD_NOLOAD);
+        if (simulator == nullptr)
+            return;
+        using ResetFn = void (*)();
+        if (auto reset = reinterpret_cast<ResetFn>(dlsym(simulator, "simvisa_reset")))
+            reset();
+        dlclose(simulator);
+    }
+
+    QString TracePath() const { return m_dir.filePath(QStringLiteral("simvisa.log")); }
+
+    QTemporaryDir m_dir;
+};
+
+#endif
