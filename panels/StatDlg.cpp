@@ -27,10 +27,6 @@ constexpr std::size_t kErrorMessageBufferSize = 260;
 
 constexpr short kVxiInterface = 2;
 constexpr int kFrameEdgeWidth = 4; // pixels of a box's margin and edge frame
-const char *const kStatusByteFirstText = "*";
-const char *const kUnknownRevision = "???";
-const char *const kDriverNotUsedWarning =
-    "It appears that the Downloaded driver is not being used!";
 
 CInstrObj &Instrument() {
     return *SfpApp().m_pInstr;
@@ -97,7 +93,7 @@ void CStatDlg::CreateControls() {
     m_pStatusByte->Attach(this, ids::IDC_STATUS_BYTE);
 
     m_pTitle->ShowText(LoadString(ids::IDS_STATUS_PANEL));
-    m_pStatusByte->ShowText(QString::fromLatin1(kStatusByteFirstText));
+    m_pStatusByte->ShowText(LoadString(ids::IDS_STATUS_BYTE_UNREAD));
 }
 
 // "Status Byte" is wider than the 24 units its template box gives it: every
@@ -178,9 +174,9 @@ void CStatDlg::RefreshRevisions() {
         Instrument().RevisionQuery(driverRevision, firmwareRevision);
     } catch (const CInstrException &) {
         ReportInstrError(Instrument().LastStatus());
-        SetLine(ids::IDC_FIRMWARE_REV, QString::fromLatin1(kUnknownRevision));
+        SetLine(ids::IDC_FIRMWARE_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
         SetLine(ids::IDC_DRIVER_WARNING, QString());
-        SetLine(ids::IDC_DRIVER_REV, QString::fromLatin1(kUnknownRevision));
+        SetLine(ids::IDC_DRIVER_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
         return;
     }
     const QString firmware = InstrText(firmwareRevision, kRevisionBufferSize);
@@ -188,7 +184,7 @@ void CStatDlg::RefreshRevisions() {
     const bool downloadedDriverUnused =
         firmware.startsWith(QLatin1Char('G')) && SfpApp().InterfaceType() != kVxiInterface;
     SetLine(ids::IDC_DRIVER_WARNING,
-            downloadedDriverUnused ? QString::fromLatin1(kDriverNotUsedWarning) : QString());
+            downloadedDriverUnused ? LoadString(ids::IDS_DRIVER_NOT_USED) : QString());
     SetLine(ids::IDC_DRIVER_REV, InstrText(driverRevision, kRevisionBufferSize));
 }
 

@@ -34,6 +34,10 @@ constexpr int IDS_INIT_FAILED = 1069;
 constexpr int IDS_APP_TITLE = 57344; // the framework's application title
 constexpr int IDS_CONFIG_PANEL = 61204;
 constexpr int IDS_FUNCTION_NONE = 61206; // 61206..61210: names of functions 0..4
+constexpr int IDS_FUNCTION_UNKNOWN = 61211;   // function field after a failed query
+constexpr int IDS_STATUS_BYTE_UNREAD = 61212; // status byte button before the first read
+constexpr int IDS_REVISION_UNKNOWN = 61213;   // revision lines after a failed query
+constexpr int IDS_DRIVER_NOT_USED = 61214;    // firmware without the downloaded driver
 
 // Menu commands.
 constexpr int ID_SELF_TEST = 32771;

@@ -36,6 +36,10 @@ constexpr std::array kStrings{
     StringEntry{ids::IDS_FUNCTION_NONE + 2, "128 Channel Two Wire"},
     StringEntry{ids::IDS_FUNCTION_NONE + 3, "64 Channel Three Wire"},
     StringEntry{ids::IDS_FUNCTION_NONE + 4, "64 Channel Four Wire"},
+    StringEntry{ids::IDS_FUNCTION_UNKNOWN, "????"},
+    StringEntry{ids::IDS_STATUS_BYTE_UNREAD, "*"},
+    StringEntry{ids::IDS_REVISION_UNKNOWN, "???"},
+    StringEntry{ids::IDS_DRIVER_NOT_USED, "It appears that the Downloaded driver is not being used!"},
 };
 
 } // namespace
