@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <ostream>
 
 // Readable texts in failure messages.
@@ -34,19 +33,6 @@ protected:
         AppFixture::TearDown();
         ClearEnvironment();
         ResetSimulator();
-    }
-
-    // The driver never unloads the VISA library it loaded, and the program keeps
-    // its resource manager open for the run, so a simulator loaded by an earlier
-    // case of this process would keep that case's bench: start afresh.
-    static void ResetSimulator() {
-        void *simulator = dlopen(SFP_BIN_DIR "/libsimvisa.so", RTLD_NOW | RTLD_NOLOAD);
-        if (simulator == nullptr)
-            return;
-        using ResetFn = void (*)();
-        if (auto reset = reinterpret_cast<ResetFn>(dlsym(simulator, "simvisa_reset")))
-            reset();
-        dlclose(simulator);
     }
 
     static void ClearEnvironment() {

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 class ConfigStatBenchFixture : public AppFixture {
@@ -80,19 +79,6 @@ protected:
     CInstrObj &Instrument() const { return *app->m_pInstr; }
 
 private:
-    // The driver keeps the VISA library it loaded and the program its resource
-    // manager, so the simulator of an earlier case would keep that case's
-    // bench and trace: start it afresh.
-    static void ResetSimulator() {
-        void *simulator = dlopen(SFP_BIN_DIR "/libsimvisa.so", RTLD_NOW | RTLD_NOLOAD);
-        if (simulator == nullptr)
-            return;
-        using ResetFn = void (*)();
-        if (auto reset = reinterpret_cast<ResetFn>(dlsym(simulator, "simvisa_reset")))
-            reset();
-        dlclose(simulator);
-    }
-
     QString TracePath() const { return m_dir.filePath(QStringLiteral("simvisa.log")); }
 
     QTemporaryDir m_dir;

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 
 void AppFixture::TearDown() {
@@ -46,4 +48,14 @@ void AppFixture::UseBench(const QString &bench) {
 void AppFixture::UseNoVisa() {
     setenv("SFP_VISA_LIBRARY", SFP_BIN_DIR "/no-such-visa-library.so", 1);
     unsetenv("SIMVISA_BENCH");
+}
+
+void AppFixture::ResetSimulator() {
+    void *simulator = dlopen(SFP_BIN_DIR "/libsimvisa.so", RTLD_NOW | RTLD_NOLOAD);
+    if (simulator == nullptr)
+        return;
+    using ResetFn = void (*)();
+    if (auto reset = reinterpret_cast<ResetFn>(dlsym(simulator, "simvisa_reset")))
+        reset();
+    dlclose(simulator);
 }

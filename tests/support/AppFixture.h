@@ -31,6 +31,9 @@ protected:
     static void UseBench(const QString &bench);
     // Hides the VISA library: the program and the driver find none.
     static void UseNoVisa();
+    // Makes a simulated VISA library still loaded in this process forget its
+    // bench and close everything, so that the next case reads its own bench.
+    static void ResetSimulator();
 
     CModalRecorder modal;
     std::unique_ptr<CSfpApp> app;
