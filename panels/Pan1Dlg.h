@@ -1,25 +1,84 @@
-// The main panel's dialog (template 103).
+// The main panel's dialog (template 103): title band with the two logos, the
+// instrument line with slot and "Active" lamp, the wiring function's name,
+// the switch diagram and the channel scroll bar.
 #ifndef SFP_PANELS_PAN1DLG_H
 #define SFP_PANELS_PAN1DLG_H
 
 #include "app/PanelDlg.h"
+#include "controls/ColorStatic.h"
 #include "instr/InstrObj.h"
 
+#include <QRect>
+#include <memory>
+
+class CBitmapStatic;
+class CLedButton;
 class CPan1Obj;
+class CSwitchDiagram;
+class QScrollBar;
 
 class CPan1Dlg : public CPanelDlg {
     Q_OBJECT
 public:
     CPan1Dlg(QWidget *parent, CPan1Obj &panel);
+    ~CPan1Dlg() override;
 
+    // Shows the name of the instrument's wiring function (unchanged for an
+    // unknown one) and repaints the function field at once.
     void UpdateFunctionName();
+    // Hands every entry >= 0 to the diagram, then repaints it in full at once.
     void ApplyRelayStates(const RelayStates &states);
+    // Reads the closed relays from the instrument and applies them.
     void RefreshRelays();
+    // Fills the diagram from the panel object.
     void LoadDiagram();
+    // Clamps the panel's first channel to the scroll range, sets the scroll
+    // bar and hands the first channel to the diagram (no repaint).
     void UpdateScrollBar();
 
+    CSwitchDiagram *Diagram() const { return m_pDiagram.get(); }
+    QScrollBar *ScrollBar() const { return m_pScrollBar; }
+    CColorStatic *FunctionField() const { return m_pFunctionField.get(); }
+    const CColorStatic &SlotField() const { return m_slotField; }
+    const CColorStatic &InstrumentField() const { return m_instrumentField; }
+    const CColorStatic &TitleBand() const { return m_titleBand; }
+    CLedButton *Lamp() const { return m_pLamp.get(); }
+    // The body area the dialog paints itself (control 1012's rectangle).
+    QRect BodyRect() const { return m_bodyRect; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void Initialise();
+    void TakeOverBody();
+    void ShowSlotNumber();
+    void SetUpScrollBar();
+    void ShowQueriedFunctionName();
+
+    // Scroll bar requests.
+    void OnScrollAction(int action);
+    void OnThumbDragged(int thumb);
+    void OnThumbReleased();
+    void OnEndScroll();
+    // Sets the scroll bar's position and stores it as the panel's first channel.
+    void SetScrollPosition(int position);
+
+    CColorStatic m_slotField;
+    CColorStatic m_instrumentField;
+    CColorStatic m_cardBand;
+    CColorStatic m_titleBand;
     CPan1Obj &m_panel;
+
+    std::unique_ptr<CLedButton> m_pLamp;
+    std::unique_ptr<CBitmapStatic> m_pLogo1;
+    std::unique_ptr<CBitmapStatic> m_pLogo2;
+    std::unique_ptr<CSwitchDiagram> m_pDiagram;
+    std::unique_ptr<CColorStatic> m_pFunctionField;
+    QScrollBar *m_pScrollBar = nullptr; // the template's scroll bar, a child of the dialog
+    QRect m_bodyRect;
 };
 
 #endif
