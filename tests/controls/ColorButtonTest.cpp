@@ -104,13 +104,13 @@ TEST_F(ColorButtonTest, PressedDisabledAndFocusedButtonsLookExactlyLikeAReleased
 TEST_F(ColorButtonTest, LeftClickNotifiesTheParentAndARightClickDoesNothing) {
     ASSERT_TRUE(controltest::ShowAndWait(host));
     QSignalSpy clicked(button, &QAbstractButton::clicked);
-    const QImage before = controltest::OnScreen(host, *button);
+    const QImage before = controltest::OnScreen(*button);
 
     QTest::mousePress(button, Qt::RightButton);
     EXPECT_FALSE(button->isDown());
     QTest::mouseRelease(button, Qt::RightButton);
     EXPECT_EQ(clicked.count(), 0);
-    EXPECT_EQ(controltest::OnScreen(host, *button), before);
+    EXPECT_EQ(controltest::OnScreen(*button), before);
 
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1);
@@ -120,7 +120,7 @@ TEST_F(ColorButtonTest, ShowTextRepaintsTheFaceAtOnceAndLeavesTheFrame) {
     ASSERT_TRUE(controltest::ShowAndWait(host));
     button->ShowText(QStringLiteral("64"));
     // no event processing in between: the text is on screen when ShowText returns
-    const QImage screen = controltest::OnScreen(host, *button);
+    const QImage screen = controltest::OnScreen(*button);
     const QImage expected = ExpectedButton(button->size(), font, QStringLiteral("64"));
     EXPECT_TRUE(controltest::PixelsAre(
         screen, [&](int x, int y) { return expected.pixelColor(x, y); }, button->rect()));
@@ -135,7 +135,7 @@ TEST_F(ColorButtonTest, ShowTextWiderThanTheFaceStartsAtXZeroClippedToTheFace) {
     button->ShowText(text);
     const QImage expected = ExpectedButton(button->size(), font, text);
     EXPECT_TRUE(controltest::PixelsAre(
-        controltest::OnScreen(host, *button),
+        controltest::OnScreen(*button),
         [&](int x, int y) { return expected.pixelColor(x, y); }, button->rect()));
 }
 

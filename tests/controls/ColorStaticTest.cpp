@@ -262,7 +262,7 @@ protected:
 
 TEST_F(ColorStaticOnScreen, FirstShownPaintIsTheFullBox) {
     EXPECT_TRUE(controltest::PixelsAre(
-        controltest::OnScreen(host, *box),
+        controltest::OnScreen(*box),
         [&](int x, int y) {
             return FramePixel(x, y, BoxRect(box->size()), controltest::kShadow,
                               controltest::kHighlight, kFill, kMarker);
@@ -274,7 +274,7 @@ TEST_F(ColorStaticOnScreen, ShowTextFillsTheFaceInsetByThreeAndKeepsTheFrameOfTh
     // Exchanging the edges now shows whether ShowText redraws the frame: it must not.
     box->SwapEdgeColors();
     box->ShowText(QStringLiteral("Status"));
-    const QImage screen = controltest::OnScreen(host, *box);
+    const QImage screen = controltest::OnScreen(*box);
 
     QImage expected =
         ExpectedBox(box->size(), controltest::kShadow, controltest::kHighlight, kFill);
@@ -286,7 +286,7 @@ TEST_F(ColorStaticOnScreen, ShowTextFillsTheFaceInsetByThreeAndKeepsTheFrameOfTh
 
     // the next paint request draws the exchanged frame and the stored text
     box->repaint();
-    const QImage repainted = controltest::OnScreen(host, *box);
+    const QImage repainted = controltest::OnScreen(*box);
     EXPECT_EQ(repainted.pixelColor(1, 1).rgb(), controltest::kHighlight.rgb());
     EXPECT_EQ(repainted.pixelColor(98, 22).rgb(), controltest::kShadow.rgb());
     EXPECT_TRUE(controltest::HasOtherThan(repainted, kFill, ShowTextRect()));
@@ -300,14 +300,14 @@ TEST_F(ColorStaticOnScreen, ShowTextWithEqualEdgeColoursFillsTheWholeClientArea)
     flat->setGeometry(10, 36, 100, 20);
     flat->show();
     flat->repaint(); // its first paint, a full one
-    ASSERT_EQ(controltest::OnScreen(host, *flat).pixelColor(1, 1).rgb(),
+    ASSERT_EQ(controltest::OnScreen(*flat).pixelColor(1, 1).rgb(),
               controltest::kShadow.rgb());
 
     flat->ShowText(QStringLiteral("Flat"));
     QImage expected(flat->size(), QImage::Format_ARGB32_Premultiplied);
     expected.fill(kFill);
     expected = WithText(expected, flat->rect(), font, QStringLiteral("Flat"), kText);
-    const QImage screen = controltest::OnScreen(host, *flat);
+    const QImage screen = controltest::OnScreen(*flat);
     EXPECT_EQ(screen.pixelColor(0, 0).rgb(), kFill.rgb()) << "outer ring covered";
     EXPECT_EQ(screen.pixelColor(1, 1).rgb(), kFill.rgb()) << "frame covered";
     EXPECT_TRUE(controltest::PixelsAre(
@@ -317,9 +317,9 @@ TEST_F(ColorStaticOnScreen, ShowTextWithEqualEdgeColoursFillsTheWholeClientArea)
 TEST_F(ColorStaticOnScreen, ShowTextOfAnEmptyTextClearsTheFace) {
     box->ShowText(QStringLiteral("Something"));
     ASSERT_TRUE(
-        controltest::HasOtherThan(controltest::OnScreen(host, *box), kFill, ShowTextRect()));
+        controltest::HasOtherThan(controltest::OnScreen(*box), kFill, ShowTextRect()));
     box->ShowText(QString());
-    const QImage screen = controltest::OnScreen(host, *box);
+    const QImage screen = controltest::OnScreen(*box);
     EXPECT_FALSE(controltest::HasOtherThan(screen, kFill, ShowTextRect()));
     EXPECT_EQ(screen.pixelColor(1, 1).rgb(), controltest::kShadow.rgb());
     EXPECT_TRUE(box->Text().isEmpty());
@@ -332,7 +332,7 @@ TEST_F(ColorStaticOnScreen, ShowTextWiderThanTheFaceStartsAtXZeroClippedToTheFac
         ExpectedBox(box->size(), controltest::kShadow, controltest::kHighlight, kFill);
     expected = WithText(expected, ShowTextRect(), font, text, kText);
     EXPECT_TRUE(controltest::PixelsAre(
-        controltest::OnScreen(host, *box), [&](int x, int y) { return expected.pixelColor(x, y); },
+        controltest::OnScreen(*box), [&](int x, int y) { return expected.pixelColor(x, y); },
         box->rect()));
 }
 

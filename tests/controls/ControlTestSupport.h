@@ -4,6 +4,8 @@
 #ifndef SFP_TESTS_CONTROLS_CONTROLTESTSUPPORT_H
 #define SFP_TESTS_CONTROLS_CONTROLTESTSUPPORT_H
 
+#include "tests/support/OnScreen.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -116,10 +118,8 @@ inline bool ShowAndWait(QWidget &host) {
 
 // What is on screen in the window of host (its backing store), cut to area of control:
 // unlike Render, this shows what the paints so far left, not a fresh paint.
-inline QImage OnScreen(QWidget &host, const QWidget &control) {
-    const QImage window = host.screen()->grabWindow(host.winId()).toImage();
-    return window.copy(QRect(control.mapTo(&host, QPoint(0, 0)), control.size()))
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+inline QImage OnScreen(const QWidget &control) {
+    return ::OnScreen(control).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace controltest

@@ -14,6 +14,7 @@
 #include "res/StringTable.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/FakeInstrument.h"
+#include "tests/support/OnScreen.h"
 
 #include <QColor>
 #include <QImage>
@@ -47,16 +48,6 @@ inline std::string ClosedList(const std::vector<int> &closed) {
 
 inline QPoint Centre(const QRect &rect) {
     return {rect.left() + rect.width() / 2, rect.top() + rect.height() / 2};
-}
-
-// What the widget shows on screen now, read from the window's backing store
-// without painting anything.
-inline QImage OnScreen(const QWidget &widget) {
-    QWidget *window = widget.window();
-    const QPoint origin = widget.mapTo(window, QPoint(0, 0));
-    return window->screen()
-        ->grabWindow(window->winId(), origin.x(), origin.y(), widget.width(), widget.height())
-        .toImage();
 }
 
 inline QColor PixelAt(const QImage &image, QPoint point) {
