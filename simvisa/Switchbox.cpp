@@ -17,14 +17,18 @@ CSwitchbox::CSwitchbox(std::string idn, std::vector<CCard> cards, int selfTestRe
               [](const CCard &a, const CCard &b) { return a.Number() < b.Number(); });
 }
 
-CCard *CSwitchbox::FindCard(int number) {
+CCard *CSwitchbox::FindCard(long number) {
+    if (number < CCard::kMinNumber || number > CCard::kMaxNumber)
+        return nullptr;
     for (CCard &card : m_cards)
         if (card.Number() == number)
             return &card;
     return nullptr;
 }
 
-const CCard *CSwitchbox::FindCard(int number) const {
+const CCard *CSwitchbox::FindCard(long number) const {
+    if (number < CCard::kMinNumber || number > CCard::kMaxNumber)
+        return nullptr;
     for (const CCard &card : m_cards)
         if (card.Number() == number)
             return &card;
@@ -129,9 +133,7 @@ bool CSwitchbox::CardType(const CScpiCommand &command, std::string &answer) {
     long number = 0;
     if (!OneInteger(command, number))
         return false;
-    const CCard *card = number >= CCard::kMinNumber && number <= CCard::kMaxNumber
-                            ? FindCard(static_cast<int>(number))
-                            : nullptr;
+    const CCard *card = FindCard(number);
     answer += card != nullptr ? std::string_view(card->Type()) : kNoCard;
     return true;
 }
@@ -140,9 +142,7 @@ bool CSwitchbox::QueryFunction(const CScpiCommand &command, std::string &answer)
     long number = 0;
     if (!OneInteger(command, number))
         return false;
-    const CCard *card = number >= CCard::kMinNumber && number <= CCard::kMaxNumber
-                            ? FindCard(static_cast<int>(number))
-                            : nullptr;
+    const CCard *card = FindCard(number);
     if (card == nullptr)
         answer += kNoCard;
     else
@@ -166,9 +166,7 @@ void CSwitchbox::SetFunction(const CScpiCommand &command) {
         QueueError(kSyntaxError);
         return;
     }
-    CCard *card = *number >= CCard::kMinNumber && *number <= CCard::kMaxNumber
-                      ? FindCard(static_cast<int>(*number))
-                      : nullptr;
+    CCard *card = FindCard(*number);
     if (card == nullptr || *function < CCard::kMinFunction || *function > CCard::kMaxFunction) {
         QueueError(kDataOutOfRange);
         return;

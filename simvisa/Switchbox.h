@@ -21,8 +21,9 @@ public:
     CSwitchbox(std::string idn, std::vector<CCard> cards, int selfTestResult = 0);
 
     // Null when no card has the number.
-    CCard *FindCard(int number);
-    const CCard *FindCard(int number) const;
+    // The card with this number; null for none (also outside 1..99).
+    CCard *FindCard(long number);
+    const CCard *FindCard(long number) const;
 
 protected:
     bool Execute(const CScpiCommand &command, std::string &answer) override;

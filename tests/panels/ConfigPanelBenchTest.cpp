@@ -8,6 +8,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/panels/ConfigStatBenchFixture.h"
+#include "tests/panels/ConfigPanelControls.h"
 #include "tests/panels/QStringPrint.h"
 
 #include <QComboBox>
@@ -20,7 +21,7 @@
 
 namespace {
 
-class ConfigPanelBenchTest : public ConfigStatBenchFixture {
+class ConfigPanelBenchTest : public ConfigPanelControls<ConfigStatBenchFixture> {
 protected:
     void Open(const QString &bench = QStringLiteral("default.json")) {
         StartOnBench(bench, LoadString(ids::IDS_CONFIG_PANEL));
@@ -32,18 +33,6 @@ protected:
                            QStringLiteral("VI_ATTR_TMO_VALUE:=%1 ").arg(milliseconds)});
     }
 
-    CConfigDlg *Dialog() const {
-        CPanel *panel = app->FindPanel(LoadString(ids::IDS_CONFIG_PANEL));
-        return panel != nullptr ? qobject_cast<CConfigDlg *>(panel->m_pDlg.data()) : nullptr;
-    }
-    template <typename T> T &Control(int id) const {
-        auto *control = qobject_cast<T *>(CDialogBuilder::Control(Dialog(), id));
-        EXPECT_NE(control, nullptr) << "control " << id;
-        return *control;
-    }
-    QLineEdit &Edit() const { return Control<QLineEdit>(ids::IDC_TIMEOUT_EDIT); }
-    QComboBox &Combo() const { return Control<QComboBox>(ids::IDC_FUNCTION_COMBO); }
-    QScrollBar &Arrows() const { return Control<QScrollBar>(ids::IDC_TIMEOUT_ARROWS); }
     void TypeIntoEdit(const QString &text) {
         Edit().setFocus(Qt::MouseFocusReason);
         QTest::keyClick(&Edit(), Qt::Key_A, Qt::ControlModifier);

@@ -11,6 +11,7 @@
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "tests/panels/ConfigPanelControls.h"
 #include "tests/panels/QStringPrint.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/FakeInstrument.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr int kLongerThanRepeatDelayMs = 800;
 
-class ConfigPanelTest : public AppFixture {
+class ConfigPanelTest : public ConfigPanelControls<AppFixture> {
 protected:
     // Runs the program over instrument and shows the configuration panel.
     void Open(std::unique_ptr<CInstrObj> instrument) {
@@ -55,18 +56,6 @@ protected:
         return *fake;
     }
 
-    CConfigDlg *Dialog() const {
-        CPanel *panel = app->FindPanel(LoadString(ids::IDS_CONFIG_PANEL));
-        return panel != nullptr ? qobject_cast<CConfigDlg *>(panel->m_pDlg.data()) : nullptr;
-    }
-    template <typename T> T &Control(int id) const {
-        auto *control = qobject_cast<T *>(CDialogBuilder::Control(Dialog(), id));
-        EXPECT_NE(control, nullptr) << "control " << id;
-        return *control;
-    }
-    QLineEdit &Edit() const { return Control<QLineEdit>(ids::IDC_TIMEOUT_EDIT); }
-    QComboBox &Combo() const { return Control<QComboBox>(ids::IDC_FUNCTION_COMBO); }
-    QScrollBar &Arrows() const { return Control<QScrollBar>(ids::IDC_TIMEOUT_ARROWS); }
 
     // Gives the edit the focus, as a click would, and types text over its content.
     void TypeIntoEdit(const QString &text) {
