@@ -25,7 +25,6 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <QVBoxLayout>
-
 #include <string>
 
 namespace {
@@ -206,7 +205,9 @@ void CMainFrame::OnTogglePolling() {
         }
 }
 
-void CMainFrame::OnHelpContents() { CHelpWindow::ShowContents(this); }
+void CMainFrame::OnHelpContents() {
+    CHelpWindow::ShowContents(this);
+}
 
 void CMainFrame::OnAbout() {
     CAboutDlg about(this);
@@ -216,7 +217,9 @@ void CMainFrame::OnAbout() {
     CModal::Run(about);
 }
 
-void CMainFrame::OnExit() { close(); }
+void CMainFrame::OnExit() {
+    close();
+}
 
 void CMainFrame::SwitchToPanel(const QString &name) {
     CSfpApp &app = SfpApp();
@@ -239,7 +242,9 @@ void CMainFrame::StartRefreshTimer() {
     m_timer.start(kRefreshPeriodMs, this);
 }
 
-void CMainFrame::StopRefreshTimer() { m_timer.stop(); }
+void CMainFrame::StopRefreshTimer() {
+    m_timer.stop();
+}
 
 void CMainFrame::timerEvent(QTimerEvent *event) {
     // Only timer 1 reaches the handler; Qt's own timers of the window pass on.
@@ -258,7 +263,9 @@ void CMainFrame::OnTimer() {
     m_bInTick = false;
 }
 
-QWidget *CMainFrame::ClientArea() const { return m_client; }
+QWidget *CMainFrame::ClientArea() const {
+    return m_client;
+}
 
 QSize CMainFrame::ClientSize() const {
     if (QLayout *frameLayout = layout())

@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
-
 #include <utility>
 
 namespace {
@@ -52,8 +51,14 @@ void CModal::Beep() {
     QApplication::beep();
 }
 
-void CModal::SetObserver(Observer observer) { DialogObserver() = std::move(observer); }
+void CModal::SetObserver(Observer observer) {
+    DialogObserver() = std::move(observer);
+}
 
-void CModal::SetBeepObserver(BeepObserver observer) { BeepWatcher() = std::move(observer); }
+void CModal::SetBeepObserver(BeepObserver observer) {
+    BeepWatcher() = std::move(observer);
+}
 
-int CModal::OpenCount() { return g_openCount; }
+int CModal::OpenCount() {
+    return g_openCount;
+}

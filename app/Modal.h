@@ -4,7 +4,6 @@
 #define SFP_APP_MODAL_H
 
 #include <QString>
-
 #include <functional>
 
 class QDialog;

@@ -16,7 +16,9 @@ CPanelDlg::CPanelDlg(QWidget *parent, int templateId) : QWidget(parent) {
     show();
 }
 
-QWidget *CPanelDlg::Control(int id) const { return CDialogBuilder::Control(this, id); }
+QWidget *CPanelDlg::Control(int id) const {
+    return CDialogBuilder::Control(this, id);
+}
 
 void CPanelDlg::paintEvent(QPaintEvent * /*event*/) {
     QPainter painter(this);

@@ -3,7 +3,6 @@
 #define SFP_APP_SFPOBJECT_H
 
 #include <QString>
-
 #include <utility>
 
 class CSFPObject {

@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
-
 #include <utility>
 
 namespace {
@@ -53,16 +52,23 @@ CSfpApp::~CSfpApp() {
         g_app = nullptr;
 }
 
-CSfpApp *CSfpApp::Current() { return g_app; }
+CSfpApp *CSfpApp::Current() {
+    return g_app;
+}
 
-CSfpApp &SfpApp() { return *g_app; }
+CSfpApp &SfpApp() {
+    return *g_app;
+}
 
-CMainFrame *CSfpApp::MainFrame() const { return m_pMainWnd.data(); }
+CMainFrame *CSfpApp::MainFrame() const {
+    return m_pMainWnd.data();
+}
 
 bool CSfpApp::StartUp() {
     SetDialogColors();
     CDialogBuilder::RegisterFontSubstitutions();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(ids::IDR_MAINFRAME_ICON))));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(LoadBitmapResource(ids::IDR_MAINFRAME_ICON))));
     auto *frame = new CMainFrame;
     m_pMainWnd = frame;
     frame->SetupFrame();
@@ -78,7 +84,9 @@ void CSfpApp::ShutDown() {
     CInstrConnector::Disconnect(*this);
 }
 
-void CSfpApp::ConnectInstrument() { CInstrConnector(*this).Connect(); }
+void CSfpApp::ConnectInstrument() {
+    CInstrConnector(*this).Connect();
+}
 
 CPanel *CSfpApp::FindPanel(const QString &name) const {
     for (const auto &panel : m_panels)
@@ -87,9 +95,13 @@ CPanel *CSfpApp::FindPanel(const QString &name) const {
     return nullptr;
 }
 
-int CSfpApp::SlotNumber() const { return m_pInstr && m_pInstr->m_live ? m_slot : -1; }
+int CSfpApp::SlotNumber() const {
+    return m_pInstr && m_pInstr->m_live ? m_slot : -1;
+}
 
-short CSfpApp::CardNumber() const { return m_pInstr && m_pInstr->m_live ? m_cardNumber : 1; }
+short CSfpApp::CardNumber() const {
+    return m_pInstr && m_pInstr->m_live ? m_cardNumber : 1;
+}
 
 short CSfpApp::InterfaceType() const {
     return m_pInstr && m_pInstr->m_live ? m_interfaceType : 0;
@@ -105,7 +117,9 @@ qsizetype CSfpApp::FindOption(char letter) const {
     return -1;
 }
 
-bool CSfpApp::HasOption(char letter) const { return FindOption(letter) >= 0; }
+bool CSfpApp::HasOption(char letter) const {
+    return FindOption(letter) >= 0;
+}
 
 QString CSfpApp::OptionArgument(char letter) const {
     const qsizetype at = FindOption(letter);

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QPointer>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <vector>

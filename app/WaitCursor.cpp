@@ -21,4 +21,6 @@ void CWaitCursor::End() {
         QGuiApplication::restoreOverrideCursor();
 }
 
-int CWaitCursor::Depth() { return g_depth; }
+int CWaitCursor::Depth() {
+    return g_depth;
+}

@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QStringList>
 #include <QTimer>
-
 #include <cstdlib>
 
 namespace {

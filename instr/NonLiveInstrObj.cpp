@@ -10,10 +10,14 @@ constexpr int kInitialFunction = 1;
 
 } // namespace
 
-CNonLiveInstrObj::CNonLiveInstrObj() { m_function = kInitialFunction; }
+CNonLiveInstrObj::CNonLiveInstrObj() {
+    m_function = kInitialFunction;
+}
 
 void CNonLiveInstrObj::SelfTest(std::string &text) {
     text = LoadString(ids::IDS_SELF_TEST_PASSED).toStdString();
 }
 
-void CNonLiveInstrObj::QueryCardType(short /*card*/, std::string &text) { text = kCardType; }
+void CNonLiveInstrObj::QueryCardType(short /*card*/, std::string &text) {
+    text = kCardType;
+}

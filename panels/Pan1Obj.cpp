@@ -8,7 +8,9 @@
 
 CPan1Obj::CPan1Obj() : CPanel(LoadString(ids::IDS_MAIN_PANEL)) {}
 
-CPan1Dlg *CPan1Obj::Dialog() const { return qobject_cast<CPan1Dlg *>(m_pDlg.data()); }
+CPan1Dlg *CPan1Obj::Dialog() const {
+    return qobject_cast<CPan1Dlg *>(m_pDlg.data());
+}
 
 void CPan1Obj::Show() {
     auto *dialog = new CPan1Dlg(SfpApp().MainFrame()->ClientArea(), *this);

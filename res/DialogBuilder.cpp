@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
-
 #include <cstdlib>
 
 namespace {
@@ -36,9 +35,9 @@ QWidget *CreateControl(const ControlTemplate &control, QWidget *dialog) {
     case ControlKind::CenteredText: {
         auto *label = new QLabel(CDialogBuilder::LabelText(control.text), dialog);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment((control.kind == ControlKind::CenteredText ? Qt::AlignHCenter
-                                                                       : Qt::AlignLeft) |
-                            Qt::AlignTop);
+        label->setAlignment(
+            (control.kind == ControlKind::CenteredText ? Qt::AlignHCenter : Qt::AlignLeft) |
+            Qt::AlignTop);
         return label;
     }
     case ControlKind::Icon:

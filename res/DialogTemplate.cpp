@@ -12,28 +12,31 @@ constexpr const char *kDialogFont = "MS Sans Serif";
 constexpr DuRect kPanelRect{0, 0, 275, 220};
 
 DialogTemplate AboutTemplate() {
-    return {IDD_ABOUTBOX,
-            {0, 0, 232, 92},
-            "About kvq7315 Sfp",
-            kDialogFont,
-            8,
-            false,
-            {
-                {IDC_STATIC, K::Icon, {4, 4, 20, 20}},
-                {IDC_STATIC, K::CenteredText, {32, 4, 160, 8}, "kvq7315s soft front panel"},
-                {IDC_STATIC, K::CenteredText, {32, 16, 160, 8},
-                 "for the Q7315 relay switchbox"},
-                {IDOK, K::DefPushButton, {196, 4, 32, 14}, "OK", true},
-                {IDC_STATIC, K::CenteredText, {4, 36, 224, 8}, "VERSION: A.02.01"},
-                {IDC_STATIC, K::CenteredText, {4, 52, 224, 8},
-                 "VXIplug&&play Driver revison required: A.02.00 or greater"},
-                {IDC_STATIC, K::CenteredText, {4, 64, 224, 8},
-                 "Switchbox firmware revison required: A.10.00 or greater"},
-                {IDC_STATIC, K::CenteredText, {4, 76, 224, 8},
-                 "VISA version required: 1.0 or greater"},
-            },
-            0,
-            {}};
+    return {
+        IDD_ABOUTBOX,
+        {0, 0, 232, 92},
+        "About kvq7315 Sfp",
+        kDialogFont,
+        8,
+        false,
+        {
+            {IDC_STATIC, K::Icon, {4, 4, 20, 20}},
+            {IDC_STATIC, K::CenteredText, {32, 4, 160, 8}, "kvq7315s soft front panel"},
+            {IDC_STATIC, K::CenteredText, {32, 16, 160, 8}, "for the Q7315 relay switchbox"},
+            {IDOK, K::DefPushButton, {196, 4, 32, 14}, "OK", true},
+            {IDC_STATIC, K::CenteredText, {4, 36, 224, 8}, "VERSION: A.02.01"},
+            {IDC_STATIC,
+             K::CenteredText,
+             {4, 52, 224, 8},
+             "VXIplug&&play Driver revison required: A.02.00 or greater"},
+            {IDC_STATIC,
+             K::CenteredText,
+             {4, 64, 224, 8},
+             "Switchbox firmware revison required: A.10.00 or greater"},
+            {IDC_STATIC, K::CenteredText, {4, 76, 224, 8}, "VISA version required: 1.0 or greater"},
+        },
+        0,
+        {}};
 }
 
 DialogTemplate MainPanelTemplate() {
@@ -127,8 +130,8 @@ DialogTemplate ConfigPanelTemplate() {
                      0,
                      {}};
     t.comboId = IDC_FUNCTION_COMBO;
-    t.comboItems = {"NONE", "256 Channel One Wire", "128 Channel Two Wire",
-                    "64 Channel Three Wire", "64 Channel Four Wire"};
+    t.comboItems = {"NONE", "256 Channel One Wire", "128 Channel Two Wire", "64 Channel Three Wire",
+                    "64 Channel Four Wire"};
     return t;
 }
 

@@ -39,7 +39,8 @@ constexpr std::array kStrings{
     StringEntry{ids::IDS_FUNCTION_UNKNOWN, "????"},
     StringEntry{ids::IDS_STATUS_BYTE_UNREAD, "*"},
     StringEntry{ids::IDS_REVISION_UNKNOWN, "???"},
-    StringEntry{ids::IDS_DRIVER_NOT_USED, "It appears that the Downloaded driver is not being used!"},
+    StringEntry{ids::IDS_DRIVER_NOT_USED,
+                "It appears that the Downloaded driver is not being used!"},
 };
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "visa/SharedLibrary.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <utility>
 
-CSharedLibrary::~CSharedLibrary() { Unload(); }
+CSharedLibrary::~CSharedLibrary() {
+    Unload();
+}
 
 CSharedLibrary::CSharedLibrary(CSharedLibrary &&other) noexcept
     : m_handle(std::exchange(other.m_handle, nullptr)), m_path(std::move(other.m_path)),

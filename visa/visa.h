@@ -139,8 +139,7 @@ ViStatus viOpenDefaultRM(ViSession *rm);
 ViStatus viFindRsrc(ViSession rm, ViConstString expr, ViFindList *list, ViUInt32 *count,
                     ViChar desc[]);
 ViStatus viFindNext(ViFindList list, ViChar desc[]);
-ViStatus viOpen(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt32 timeout,
-                ViSession *vi);
+ViStatus viOpen(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt32 timeout, ViSession *vi);
 ViStatus viClose(ViObject obj);
 ViStatus viGetAttribute(ViObject obj, ViAttr attr, void *value);
 ViStatus viSetAttribute(ViObject obj, ViAttr attr, ViAttrState value);

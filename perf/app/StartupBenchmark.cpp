@@ -3,11 +3,9 @@
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QMainWindow>
-
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 
 namespace {

@@ -1,9 +1,7 @@
 #include "app/SfpApp.h"
 
-#include <gtest/gtest.h>
-
 #include <QString>
-
+#include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
@@ -15,7 +13,9 @@ struct OptionCase {
     const char *argumentOfA;
 };
 
-void PrintTo(const OptionCase &c, std::ostream *out) { *out << '"' << c.commandLine << '"'; }
+void PrintTo(const OptionCase &c, std::ostream *out) {
+    *out << '"' << c.commandLine << '"';
+}
 
 class CommandLineTest : public ::testing::TestWithParam<OptionCase> {};
 

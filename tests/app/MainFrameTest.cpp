@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+
 #include "app/Modal.h"
 #include "app/Panel.h"
 #include "instr/NonLiveInstrObj.h"
@@ -12,7 +13,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
-
 #include <memory>
 
 namespace {

@@ -22,8 +22,8 @@ TEST_F(PanelSwitchTest, FindPanelByExactName) {
 TEST_F(PanelSwitchTest, EverySwitchFitsTheFrameAndKeepsItsCorner) {
     StartNonLiveApp();
     const QPoint corner = Frame().pos();
-    for (const int id : {ids::IDS_CONFIG_PANEL, ids::IDS_STATUS_PANEL, ids::IDS_MAIN_PANEL,
-                         ids::IDS_MAIN_PANEL}) {
+    for (const int id :
+         {ids::IDS_CONFIG_PANEL, ids::IDS_STATUS_PANEL, ids::IDS_MAIN_PANEL, ids::IDS_MAIN_PANEL}) {
         Frame().SwitchToPanel(LoadString(id));
         CPanel *shown = app->m_pShownPanel;
         ASSERT_NE(shown, nullptr);

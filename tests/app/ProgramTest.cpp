@@ -1,10 +1,9 @@
 // The real program, started headless and told to exit through its menu.
 #include "res/ResourceIds.h"
 
-#include <gtest/gtest.h>
-
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <gtest/gtest.h>
 
 namespace {
 

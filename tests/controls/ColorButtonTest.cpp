@@ -135,8 +135,8 @@ TEST_F(ColorButtonTest, ShowTextWiderThanTheFaceStartsAtXZeroClippedToTheFace) {
     button->ShowText(text);
     const QImage expected = ExpectedButton(button->size(), font, text);
     EXPECT_TRUE(controltest::PixelsAre(
-        controltest::OnScreen(*button),
-        [&](int x, int y) { return expected.pixelColor(x, y); }, button->rect()));
+        controltest::OnScreen(*button), [&](int x, int y) { return expected.pixelColor(x, y); },
+        button->rect()));
 }
 
 TEST_F(ColorButtonTest, AnExplicitFontWinsOverTheParentsFont) {

@@ -300,8 +300,7 @@ TEST_F(ColorStaticOnScreen, ShowTextWithEqualEdgeColoursFillsTheWholeClientArea)
     flat->setGeometry(10, 36, 100, 20);
     flat->show();
     flat->repaint(); // its first paint, a full one
-    ASSERT_EQ(controltest::OnScreen(*flat).pixelColor(1, 1).rgb(),
-              controltest::kShadow.rgb());
+    ASSERT_EQ(controltest::OnScreen(*flat).pixelColor(1, 1).rgb(), controltest::kShadow.rgb());
 
     flat->ShowText(QStringLiteral("Flat"));
     QImage expected(flat->size(), QImage::Format_ARGB32_Premultiplied);
@@ -316,8 +315,7 @@ TEST_F(ColorStaticOnScreen, ShowTextWithEqualEdgeColoursFillsTheWholeClientArea)
 
 TEST_F(ColorStaticOnScreen, ShowTextOfAnEmptyTextClearsTheFace) {
     box->ShowText(QStringLiteral("Something"));
-    ASSERT_TRUE(
-        controltest::HasOtherThan(controltest::OnScreen(*box), kFill, ShowTextRect()));
+    ASSERT_TRUE(controltest::HasOtherThan(controltest::OnScreen(*box), kFill, ShowTextRect()));
     box->ShowText(QString());
     const QImage screen = controltest::OnScreen(*box);
     EXPECT_FALSE(controltest::HasOtherThan(screen, kFill, ShowTextRect()));

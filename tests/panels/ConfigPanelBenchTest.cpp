@@ -7,8 +7,8 @@
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "tests/panels/ConfigStatBenchFixture.h"
 #include "tests/panels/ConfigPanelControls.h"
+#include "tests/panels/ConfigStatBenchFixture.h"
 #include "tests/panels/QStringPrint.h"
 
 #include <QComboBox>

@@ -56,7 +56,6 @@ protected:
         return *fake;
     }
 
-
     // Gives the edit the focus, as a click would, and types text over its content.
     void TypeIntoEdit(const QString &text) {
         Edit().setFocus(Qt::MouseFocusReason);

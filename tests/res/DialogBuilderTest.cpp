@@ -1,23 +1,23 @@
 #include "res/DialogBuilder.h"
+
 #include "res/DialogTemplate.h"
 #include "res/MenuTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
-#include <gtest/gtest.h>
-
 #include <QComboBox>
 #include <QLabel>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace {
 
 TEST(DialogBuilder, MulDivRoundsHalfAwayFromZero) {
-    EXPECT_EQ(CDialogBuilder::MulDiv(275, 6, 4), 413);  // 412.5
+    EXPECT_EQ(CDialogBuilder::MulDiv(275, 6, 4), 413); // 412.5
     EXPECT_EQ(CDialogBuilder::MulDiv(-275, 6, 4), -413);
-    EXPECT_EQ(CDialogBuilder::MulDiv(7, 6, 4), 11);     // 10.5
-    EXPECT_EQ(CDialogBuilder::MulDiv(5, 6, 4), 8);      // 7.5
-    EXPECT_EQ(CDialogBuilder::MulDiv(3, 12, 8), 5);     // 4.5
+    EXPECT_EQ(CDialogBuilder::MulDiv(7, 6, 4), 11); // 10.5
+    EXPECT_EQ(CDialogBuilder::MulDiv(5, 6, 4), 8);  // 7.5
+    EXPECT_EQ(CDialogBuilder::MulDiv(3, 12, 8), 5); // 4.5
     EXPECT_EQ(CDialogBuilder::MulDiv(1, 1, 0), -1);
 }
 

@@ -4,10 +4,8 @@
 #include "instr/NonLiveInstrObj.h"
 
 #include <QCoreApplication>
-
-#include <dlfcn.h>
-
 #include <cstdlib>
+#include <dlfcn.h>
 
 void AppFixture::TearDown() {
     app.reset();
@@ -31,16 +29,17 @@ CSfpApp &AppFixture::StartNonLiveApp(const QString &commandLine) {
     return *app;
 }
 
-CMainFrame &AppFixture::Frame() { return *app->MainFrame(); }
+CMainFrame &AppFixture::Frame() {
+    return *app->MainFrame();
+}
 
 void AppFixture::UseBench(const QString &bench) {
     if (bench.isEmpty()) {
         unsetenv("SIMVISA_BENCH");
         return;
     }
-    const QString path = bench.startsWith(QLatin1Char('/'))
-                             ? bench
-                             : QStringLiteral(SFP_TEST_BENCHES "/") + bench;
+    const QString path =
+        bench.startsWith(QLatin1Char('/')) ? bench : QStringLiteral(SFP_TEST_BENCHES "/") + bench;
     setenv("SFP_VISA_LIBRARY", SFP_BIN_DIR "/libsimvisa.so", 1);
     setenv("SIMVISA_BENCH", path.toLocal8Bit().constData(), 1);
 }

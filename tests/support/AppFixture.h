@@ -5,10 +5,8 @@
 #include "app/SfpApp.h"
 #include "tests/support/ModalRecorder.h"
 
-#include <gtest/gtest.h>
-
 #include <QString>
-
+#include <gtest/gtest.h>
 #include <memory>
 
 class CMainFrame;

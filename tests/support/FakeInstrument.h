@@ -14,17 +14,29 @@
 
 class CFakeInstrument : public CInstrObj {
 public:
-    explicit CFakeInstrument(bool live = true) { m_live = live; m_function = 1; }
+    explicit CFakeInstrument(bool live = true) {
+        m_live = live;
+        m_function = 1;
+    }
 
     // The next call of operation (e.g. "RouteClose") fails with status.
     void FailNext(const std::string &operation, std::int32_t status) {
         m_failures[operation] = status;
     }
 
-    void SelfTest(std::string &text) override { Call("SelfTest"); text = selfTestText; }
-    short QueryOpc() override { Call("QueryOpc"); return 1; }
+    void SelfTest(std::string &text) override {
+        Call("SelfTest");
+        text = selfTestText;
+    }
+    short QueryOpc() override {
+        Call("QueryOpc");
+        return 1;
+    }
     void DeviceClear() override { calls.push_back("DeviceClear"); }
-    short ReadStatusByte() override { Call("ReadStatusByte"); return statusByte; }
+    short ReadStatusByte() override {
+        Call("ReadStatusByte");
+        return statusByte;
+    }
     void SetTimeOut(int milliseconds) override {
         Call("SetTimeOut " + std::to_string(milliseconds));
         timeOut = milliseconds;

@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 
@@ -18,7 +17,7 @@ public:
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString text;
-        QStringList buttons; // texts of the box's buttons
+        QStringList buttons;              // texts of the box's buttons
         bool refreshTimerRunning = false; // timer 1's state while the box was up
     };
 

@@ -1,9 +1,7 @@
 // Test programs of the user interface: one QApplication for all cases.
-#include <gtest/gtest.h>
-
 #include <QApplication>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // also when CTest lists the cases

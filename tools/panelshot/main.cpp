@@ -98,7 +98,8 @@ void WaitUntilExposed(QWidget &window) {
 int main(int argc, char **argv) {
     const std::optional<Options> options = Parse(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: %s BENCH.json OUT.png [--function N] [--first CHANNEL] "
+        std::fprintf(stderr,
+                     "usage: %s BENCH.json OUT.png [--function N] [--first CHANNEL] "
                      "[--panel main|config|status]\n",
                      argc > 0 ? argv[0] : "sfp_panelshot");
         return 2;
