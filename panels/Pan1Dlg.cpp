@@ -31,7 +31,6 @@ constexpr int kBodyInset = 2;
 constexpr int kBodyEdgeWidth = 2;
 constexpr int kHighestFunction = 4;
 constexpr int kLampBackground = 192;
-const char *const kUnknownFunctionText = "????";
 
 QColor LampBackground() {
     return {kLampBackground, kLampBackground, kLampBackground};
@@ -160,21 +159,22 @@ void CPan1Dlg::SetUpScrollBar() {
 void CPan1Dlg::ShowQueriedFunctionName() {
     CInstrObj &instrument = *SfpApp().m_pInstr;
     try {
-        const int function = instrument.QueryFunction();
-        if (function >= 0 && function <= kHighestFunction)
-            m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_NONE + function));
+        ShowFunctionName(instrument.QueryFunction());
     } catch (const CInstrException &) {
         ReportInstrError(instrument.LastStatus());
-        m_pFunctionField->ShowText(QString::fromLatin1(kUnknownFunctionText));
+        m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_UNKNOWN));
     }
+}
+
+void CPan1Dlg::ShowFunctionName(int function) {
+    if (function >= 0 && function <= kHighestFunction)
+        m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_NONE + function));
 }
 
 void CPan1Dlg::UpdateFunctionName() {
     if (!m_pFunctionField)
         return;
-    const int function = SfpApp().m_pInstr->m_function;
-    if (function >= 0 && function <= kHighestFunction)
-        m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_NONE + function));
+    ShowFunctionName(SfpApp().m_pInstr->m_function);
     m_pFunctionField->repaint();
 }
 

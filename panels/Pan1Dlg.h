@@ -57,6 +57,8 @@ private:
     void ShowSlotNumber();
     void SetUpScrollBar();
     void ShowQueriedFunctionName();
+    // The name of function 0..4 in the function field; other values show nothing new.
+    void ShowFunctionName(int function);
 
     // Scroll bar requests.
     void OnScrollAction(int action);
