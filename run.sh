@@ -7,6 +7,11 @@ tools/install-packages.sh
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DSFP_BUILD_TESTS=OFF >/dev/null
 cmake --build build-release -j"$(nproc)" --target sfp simvisa kvq7315s_32
 export SFP_VISA_LIBRARY="$PWD/build-release/bin/libsimvisa.so"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR="$(mktemp -d)"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+fi
 if [ $# -gt 0 ] && [ -f "$1" ]; then
     export SIMVISA_BENCH="$(realpath "$1")"
     shift
