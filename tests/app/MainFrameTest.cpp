@@ -150,7 +150,8 @@ TEST_F(MainFrameTest, TickArrivingWhileABoxIsOpenIsSkipped) {
     app->m_panels.push_back(std::move(panel));
     // Inside the box's own event loop, wait long enough for several more ticks.
     modal.SetInsideBoxAction([] { QTest::qWait(3 * CMainFrame::kRefreshPeriodMs); });
-    QTest::qWait(CMainFrame::kRefreshPeriodMs + 100);
+    constexpr int kPatienceMs = 10000; // a slow machine may be late with the first tick
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.boxes.empty(); }, kPatienceMs));
     ASSERT_EQ(modal.boxes.size(), 1u);
     EXPECT_EQ(tick->ticks, 1);
 }

@@ -232,7 +232,7 @@ TEST_F(ConfigPanelTest, ThePlatformsRepeatWhileHeldAppliesOnce) {
     TypeIntoEdit(QStringLiteral("14"));
     QSignalSpy actions(&Arrows(), &QAbstractSlider::actionTriggered);
     QTest::mousePress(&Arrows(), Qt::LeftButton, {}, TopArrow());
-    QTRY_VERIFY_WITH_TIMEOUT(actions.count() >= 3, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actions.count() >= 3; }, 5000));
     EXPECT_EQ(Edit().text(), QStringLiteral("15 S"));
     EXPECT_TRUE(TimeOutCalls().empty());
     QTest::mouseRelease(&Arrows(), Qt::LeftButton, {}, TopArrow());

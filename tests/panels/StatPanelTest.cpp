@@ -308,7 +308,8 @@ TEST_F(StatPanelTest, TheRefreshTimerDrivesThePolling) {
     app->m_bPolling = true;
     instrument.driverRevision = "A.03.00";
     ASSERT_TRUE(Frame().IsRefreshTimerRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(Line(ids::IDC_DRIVER_REV), QStringLiteral("A.03.00"), 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Line(ids::IDC_DRIVER_REV) == QStringLiteral("A.03.00"); }, 5000));
 }
 
 TEST_F(StatPanelTest, ANonLiveInstrumentIsNotPolled) {

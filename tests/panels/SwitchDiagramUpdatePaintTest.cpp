@@ -159,10 +159,10 @@ TEST_F(DiagramUpdatePaintTest, EveryOtherPaintIsFull) {
     Dialog().ApplyRelayStates(RelayStates{});
     EXPECT_EQ(log.kinds, Kinds{kFull});
     Diagram().update();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.kinds.size() == 2; }, 5000));
     Diagram().hide();
     Diagram().show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.kinds.size() == 3; }, 5000));
     EXPECT_EQ(log.kinds, (Kinds{kFull, kFull, kFull}));
 }
 
