@@ -114,7 +114,7 @@ int main(int argc, char **argv) {
         return 1;
     std::string error;
     if (!OpenSession(error)) {
-        std::fprintf(stderr, "driver_benchmark: %s\n", error.c_str());
+        std::fprintf(stderr, "perf_driver: %s\n", error.c_str());
         return 1;
     }
     CRatioReporter reporter;
