@@ -79,7 +79,6 @@ void CDialogBuilder::RegisterFontSubstitutions() {
 }
 
 QFont CDialogBuilder::TemplateFont(const DialogTemplate &dialog) {
-    RegisterFontSubstitutions();
     QString face = QString::fromLatin1(dialog.fontFace);
     if (face == QLatin1String(kSubstitutedFace))
         face = QString::fromLatin1(kStandInFace);
