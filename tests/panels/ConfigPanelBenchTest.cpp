@@ -38,22 +38,7 @@ protected:
         QTest::keyClick(&Edit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&Edit(), text);
     }
-    QPoint Arrow(QStyle::SubControl arrow) {
-        QStyleOptionSlider option;
-        option.initFrom(&Arrows());
-        option.orientation = Qt::Vertical;
-        option.minimum = Arrows().minimum();
-        option.maximum = Arrows().maximum();
-        option.sliderPosition = Arrows().sliderPosition();
-        option.sliderValue = Arrows().value();
-        option.singleStep = Arrows().singleStep();
-        option.pageStep = Arrows().pageStep();
-        option.subControls = QStyle::SC_All;
-        return Arrows()
-            .style()
-            ->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &Arrows())
-            .center();
-    }
+    QPoint Arrow(QStyle::SubControl arrow) { return ArrowRect(arrow).center(); }
 };
 
 struct TypedCase {

@@ -11,7 +11,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRect>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
 // Base: a fixture with a member `app` (std::unique_ptr<CSfpApp>).
@@ -29,6 +32,20 @@ protected:
     QLineEdit &Edit() const { return Control<QLineEdit>(ids::IDC_TIMEOUT_EDIT); }
     QComboBox &Combo() const { return Control<QComboBox>(ids::IDC_FUNCTION_COMBO); }
     QScrollBar &Arrows() const { return Control<QScrollBar>(ids::IDC_TIMEOUT_ARROWS); }
+    // Where the style puts one arrow (QStyle::SC_ScrollBarSubLine or AddLine) of the arrows.
+    QRect ArrowRect(QStyle::SubControl arrow) const {
+        QStyleOptionSlider option;
+        option.initFrom(&Arrows());
+        option.orientation = Qt::Vertical;
+        option.minimum = Arrows().minimum();
+        option.maximum = Arrows().maximum();
+        option.sliderPosition = Arrows().sliderPosition();
+        option.sliderValue = Arrows().value();
+        option.singleStep = Arrows().singleStep();
+        option.pageStep = Arrows().pageStep();
+        option.subControls = QStyle::SC_All;
+        return Arrows().style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &Arrows());
+    }
 };
 
 #endif

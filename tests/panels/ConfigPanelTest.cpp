@@ -66,18 +66,7 @@ protected:
     void PressEnter(QWidget &widget) { QTest::keyClick(&widget, Qt::Key_Return); }
 
     QPoint ArrowCentre(QStyle::SubControl arrow) {
-        QStyleOptionSlider option;
-        option.initFrom(&Arrows());
-        option.orientation = Qt::Vertical;
-        option.minimum = Arrows().minimum();
-        option.maximum = Arrows().maximum();
-        option.sliderPosition = Arrows().sliderPosition();
-        option.sliderValue = Arrows().value();
-        option.singleStep = Arrows().singleStep();
-        option.pageStep = Arrows().pageStep();
-        option.subControls = QStyle::SC_All;
-        const QRect rect =
-            Arrows().style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &Arrows());
+        const QRect rect = ArrowRect(arrow);
         EXPECT_FALSE(rect.isEmpty());
         return rect.center();
     }
