@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace simvisa {
+
 namespace {
 
 using EType = CAttribute::EType;
@@ -69,3 +71,5 @@ const CAttribute *CAttribute::FindByName(std::string_view name) {
     }
     return nullptr;
 }
+
+} // namespace simvisa

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace simvisa {
+
 class CAttribute {
 public:
     enum class EType { UInt8, Boolean, UInt16, Int16, UInt32, String };
@@ -36,5 +38,7 @@ private:
     EType m_type;
     bool m_writable;
 };
+
+} // namespace simvisa
 
 #endif

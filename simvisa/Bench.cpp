@@ -14,6 +14,8 @@
 #include <set>
 #include <sstream>
 
+namespace simvisa {
+
 namespace {
 
 using json = nlohmann::json;
@@ -462,3 +464,5 @@ CBench CBench::BuiltIn() {
 std::string_view CBench::BuiltInText() {
     return kBuiltInText;
 }
+
+} // namespace simvisa

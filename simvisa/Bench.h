@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace simvisa {
+
 class CBench {
 public:
     static constexpr int kVersion = 1;
@@ -80,5 +82,7 @@ public:
 private:
     std::vector<SResource> m_resources;
 };
+
+} // namespace simvisa
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace simvisa {
+
 namespace {
 
 constexpr int kTwoWire = 2;
@@ -60,3 +62,5 @@ void CCard::SetClosed(int channel, bool closed) {
     if (index != kNoRelay)
         m_closed[static_cast<std::size_t>(index)] = closed;
 }
+
+} // namespace simvisa

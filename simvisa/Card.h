@@ -9,6 +9,8 @@
 #include <array>
 #include <string>
 
+namespace simvisa {
+
 class CCard {
 public:
     static constexpr int kMinNumber = 1;
@@ -49,5 +51,7 @@ private:
     int m_function;
     std::array<bool, kRelayCount> m_closed{};
 };
+
+} // namespace simvisa
 
 #endif

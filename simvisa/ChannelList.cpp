@@ -2,6 +2,8 @@
 
 #include "simvisa/TextUtil.h"
 
+namespace simvisa {
+
 namespace {
 
 // Up to card 99 channel 9999; longer numbers cannot name a channel.
@@ -103,3 +105,5 @@ bool CChannelList::Take(char c) {
     }
     return false;
 }
+
+} // namespace simvisa

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace simvisa {
+
 class CChannelList {
 public:
     static constexpr int kCardFactor = 10000;
@@ -41,5 +43,7 @@ private:
     bool m_outOfRange = false;
     std::vector<SItem> m_items;
 };
+
+} // namespace simvisa
 
 #endif

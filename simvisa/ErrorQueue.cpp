@@ -1,5 +1,7 @@
 #include "simvisa/ErrorQueue.h"
 
+namespace simvisa {
+
 namespace {
 
 constexpr std::string_view kNoErrorText = "No error";
@@ -32,3 +34,5 @@ std::string CErrorQueue::PopText() {
     text += '"';
     return text;
 }
+
+} // namespace simvisa

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace simvisa {
+
 class CErrorQueue {
 public:
     struct SEntry {
@@ -31,5 +33,7 @@ public:
 private:
     std::deque<SEntry> m_entries;
 };
+
+} // namespace simvisa
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace simvisa {
+
 namespace {
 
 // Groups nest at most this deep; deeper is refused rather than risking the stack.
@@ -245,3 +247,5 @@ bool CFindExpression::Matches(std::string_view name) const {
             return true;
     return false;
 }
+
+} // namespace simvisa

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace simvisa {
+
 class CFindExpression {
 public:
     // Null for an expression that breaks the syntax (VI_ERROR_INV_EXPR).
@@ -45,5 +47,7 @@ private:
     int m_start = kNoState;
     int m_match = kNoState;
 };
+
+} // namespace simvisa
 
 #endif

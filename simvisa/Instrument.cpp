@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace simvisa {
+
 void CInstrument::Receive(std::string_view message) {
     if (HasAnswer())
         QueueError(kQueryInterrupted);
@@ -65,3 +67,5 @@ bool CInstrument::NoParameters(const CScpiCommand &command) {
     QueueError(kParameterNotAllowed);
     return false;
 }
+
+} // namespace simvisa

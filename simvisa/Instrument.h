@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace simvisa {
+
 class CInstrument {
 public:
     static constexpr ViUInt16 kErrorQueueBit = 0x04;
@@ -77,5 +79,7 @@ private:
     std::size_t m_readPos = 0;
     unsigned m_answerDelayMs = 0;
 };
+
+} // namespace simvisa
 
 #endif

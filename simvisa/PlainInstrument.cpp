@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace simvisa {
+
 namespace {
 
 constexpr std::string_view kNoCard = "NONE";
@@ -42,3 +44,5 @@ bool CPlainInstrument::CardType(const CScpiCommand &command, std::string &answer
         listed ? std::string_view(m_cardTypes[static_cast<std::size_t>(*number) - 1]) : kNoCard;
     return true;
 }
+
+} // namespace simvisa

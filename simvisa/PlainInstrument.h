@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace simvisa {
+
 class CPlainInstrument : public CInstrument {
 public:
     CPlainInstrument(std::string idn, std::vector<std::string> cardTypes);
@@ -23,5 +25,7 @@ private:
     std::string m_idn;
     std::vector<std::string> m_cardTypes;
 };
+
+} // namespace simvisa
 
 #endif

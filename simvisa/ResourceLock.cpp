@@ -1,5 +1,7 @@
 #include "simvisa/ResourceLock.h"
 
+namespace simvisa {
+
 namespace {
 
 constexpr std::string_view kKeyPrefix = "simvisa-key-";
@@ -80,3 +82,5 @@ void CResourceLock::Release(ViSession session) {
     if (m_shared.empty())
         m_sharedKey.clear();
 }
+
+} // namespace simvisa

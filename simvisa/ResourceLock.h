@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace simvisa {
+
 class CResourceLock {
 public:
     // VI_SUCCESS, VI_SUCCESS_NESTED_*, VI_ERROR_TMO when another session
@@ -29,5 +31,7 @@ private:
     std::map<ViSession, int> m_shared; // holders of the shared lock, with their nesting
     unsigned m_nextKey = 1;
 };
+
+} // namespace simvisa
 
 #endif

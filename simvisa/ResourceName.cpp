@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace simvisa {
+
 namespace {
 
 using simvisa::EqualNoCase;
@@ -231,3 +233,5 @@ bool CResourceName::SameResource(const CResourceName &other) const {
            m_logicalAddress == other.m_logicalAddress && EqualNoCase(m_host, other.m_host) &&
            EqualNoCase(m_device, other.m_device) && m_port == other.m_port;
 }
+
+} // namespace simvisa

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace simvisa {
+
 class CResourceName {
 public:
     static constexpr int kNone = -1;
@@ -58,5 +60,7 @@ private:
     std::string m_device;
     int m_port = kNone;
 };
+
+} // namespace simvisa
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "simvisa/TextUtil.h"
 
+namespace simvisa {
+
 namespace {
 
 constexpr std::size_t kMaxIntegerDigits = 9;
@@ -99,3 +101,5 @@ std::optional<long> CScpiCommand::Integer(std::string_view text) {
         return std::nullopt;
     return negative ? -*value : *value;
 }
+
+} // namespace simvisa

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace simvisa {
+
 class CScpiCommand {
 public:
     // Calls fn(command) for each command of the message, in order; commands
@@ -45,5 +47,7 @@ private:
     std::string_view m_header;
     std::string_view m_parameters;
 };
+
+} // namespace simvisa
 
 #endif

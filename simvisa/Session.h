@@ -5,6 +5,8 @@
 
 #include "visa/visa.h"
 
+namespace simvisa {
+
 class CSimResource;
 
 class CSession {
@@ -34,5 +36,7 @@ private:
     bool m_termCharEnabled = false;
     bool m_sendEnd = true;
 };
+
+} // namespace simvisa
 
 #endif

@@ -5,6 +5,8 @@
 #include "simvisa/Switchbox.h"
 #include "simvisa/TextUtil.h"
 
+namespace simvisa {
+
 CSimResource::CSimResource(const CBench::SResource &description)
     : m_description(description), m_parsed(*CResourceName::Parse(description.name)),
       m_name(m_parsed.Canonical()), m_faults(description.faults) {
@@ -86,3 +88,5 @@ bool CSimResource::TakeAttributeFault(ViAttr attribute) {
             return true;
     return false;
 }
+
+} // namespace simvisa

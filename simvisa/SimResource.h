@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace simvisa {
+
 class CSimResource {
 public:
     // What the bench's faults do to one message.
@@ -52,5 +54,7 @@ private:
     std::vector<CBench::SFault> m_faults; // with the uses left
     CResourceLock m_lock;
 };
+
+} // namespace simvisa
 
 #endif

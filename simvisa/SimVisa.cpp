@@ -14,6 +14,8 @@
 #include <thread>
 #include <variant>
 
+namespace simvisa {
+
 namespace {
 
 constexpr std::size_t kTextSize = 256; // every text output, terminating zero included
@@ -766,7 +768,7 @@ ViStatus CSimVisa::StatusDesc(ViObject object, ViStatus status, char *descriptio
     if (description == nullptr)
         return VI_ERROR_USER_BUF;
     ViStatus result = VI_SUCCESS;
-    if (const char *text = CStatusText::Find(status)) {
+    if (const char *text = StatusText(status)) {
         CopyText(text, description);
     } else {
         CopyText("Unknown status " + StatusHex(status) + ".", description);
@@ -776,3 +778,5 @@ ViStatus CSimVisa::StatusDesc(ViObject object, ViStatus status, char *descriptio
         Trace("viStatusDesc", object, ResourceOf(object), StatusHex(status), result);
     return result;
 }
+
+} // namespace simvisa

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace simvisa {
+
 class CSimVisa {
 public:
     static constexpr const char *kBenchVariable = "SIMVISA_BENCH";
@@ -100,5 +102,7 @@ private:
     bool m_realTime = false;
     CTrace m_trace;
 };
+
+} // namespace simvisa
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace simvisa {
+
 namespace {
 
 struct SText {
@@ -75,9 +77,11 @@ constexpr std::array kTexts{
 
 } // namespace
 
-const char *CStatusText::Find(ViStatus status) {
+const char *StatusText(ViStatus status) {
     for (const SText &entry : kTexts)
         if (entry.status == status)
             return entry.text;
     return nullptr;
 }
+
+} // namespace simvisa

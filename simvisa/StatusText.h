@@ -4,10 +4,11 @@
 
 #include "visa/visa.h"
 
-class CStatusText {
-public:
-    // Null for a status without a text.
-    static const char *Find(ViStatus status);
-};
+namespace simvisa {
+
+// Null for a status without a text.
+const char *StatusText(ViStatus status);
+
+} // namespace simvisa
 
 #endif

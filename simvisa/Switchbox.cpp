@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace simvisa {
+
 namespace {
 
 constexpr int kPassed = 0;
@@ -250,3 +252,5 @@ bool CSwitchbox::AddRange(const CChannelList::SItem &item) {
         std::reverse(m_relays.begin() + static_cast<std::ptrdiff_t>(start), m_relays.end());
     return true;
 }
+
+} // namespace simvisa

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace simvisa {
+
 class CSwitchbox : public CInstrument {
 public:
     static constexpr std::string_view kNoCard = "NONE";
@@ -55,5 +57,7 @@ private:
     CChannelList m_list;
     std::vector<SRelay> m_relays; // reused between commands
 };
+
+} // namespace simvisa
 
 #endif

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+namespace simvisa {
+
 namespace {
 
 constexpr std::size_t kTimeTextSize = 32;
@@ -105,3 +107,5 @@ std::string CTrace::Bytes(const void *data, std::size_t count) {
     text += '"';
     return text;
 }
+
+} // namespace simvisa

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace simvisa {
+
 class CTrace {
 public:
     CTrace() = default;
@@ -36,5 +38,7 @@ private:
     std::string m_path;
     std::string m_line; // reused
 };
+
+} // namespace simvisa
 
 #endif

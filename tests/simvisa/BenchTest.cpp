@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+namespace simvisa {
 namespace {
 
 TEST(BenchFiles, EveryBenchInTheBenchFolderLoads) {
@@ -200,3 +201,4 @@ TEST_F(SimVisaFixture, MissingBenchFileIsNamedWithItsReason) {
 }
 
 } // namespace
+} // namespace simvisa

@@ -2,6 +2,7 @@
 
 #include <string>
 
+namespace simvisa {
 namespace {
 
 constexpr const char *kSwitchbox = "GPIB-VXI0::72::INSTR";
@@ -136,3 +137,4 @@ TEST_F(Fault, RealTimeRunWaitsForDelaysAndTimeouts) {
 }
 
 } // namespace
+} // namespace simvisa

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+namespace simvisa {
 namespace {
 
 struct SMatchCase {
@@ -84,3 +85,4 @@ TEST(FindExpressionNesting, DeepGroupsAreRefusedNotRecursedInto) {
 }
 
 } // namespace
+} // namespace simvisa

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+namespace simvisa {
 namespace {
 
 struct SValidName {
@@ -133,3 +134,4 @@ TEST(ResourceNameInterface, BenchInterfaceTextsAreKnown) {
 }
 
 } // namespace
+} // namespace simvisa

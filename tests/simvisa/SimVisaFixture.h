@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace simvisa {
+
 class SimVisaFixture : public testing::Test {
 protected:
     static constexpr ViUInt32 kReadSize = 1024;
@@ -89,5 +91,7 @@ protected:
     CSimVisa m_visa;
     std::unique_ptr<CTempFile> m_bench;
 };
+
+} // namespace simvisa
 
 #endif

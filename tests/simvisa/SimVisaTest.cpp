@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+namespace simvisa {
 namespace {
 
 constexpr const char *kGpibVxi = "GPIB-VXI0::72::INSTR";
@@ -493,3 +494,4 @@ TEST_F(SimVisa, CallersOnSeveralThreadsEachGetTheirOwnAnswers) {
 }
 
 } // namespace
+} // namespace simvisa

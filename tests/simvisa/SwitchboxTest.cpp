@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace simvisa {
 namespace {
 
 const std::string kIdn = "KORVANE-TELLMAR,SWITCHBOX,0,A.10.00";
@@ -294,3 +295,4 @@ TEST(PlainInstrument, AnswersIdnAndCardTypesOnly) {
 }
 
 } // namespace
+} // namespace simvisa
