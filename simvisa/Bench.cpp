@@ -3,7 +3,10 @@
 #include "simvisa/Attribute.h"
 #include "simvisa/Card.h"
 #include "simvisa/ResourceName.h"
+#include "simvisa/Trace.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 namespace simvisa {
 
@@ -30,6 +35,12 @@ constexpr int kMaxUInt16 = 65535;
 constexpr int kMaxDelayMs = 3600000;
 constexpr int kMaxTimes = 1000000000;
 constexpr int kMaxSelfTestResult = 32767;
+// A bench needs seven levels of lists and objects; a comment may use a few more.
+constexpr std::size_t kMaxNesting = 32;
+// Complaints quote at most this much of a text from the file, and keep to one line.
+constexpr std::size_t kMaxShownText = 40;
+constexpr std::size_t kMaxKeyLength = 160;
+constexpr std::size_t kMaxReasonLength = 240;
 
 constexpr std::string_view kBuiltInText = R"({
   "bench": 1,
@@ -69,13 +80,49 @@ constexpr SActionName kActions[] = {
     {"attribute-fails", CBench::EAction::AttributeFails},
 };
 
+// A text from the file as a complaint shows it: quoted, escaped, and cut short.
+std::string Shown(std::string_view text) {
+    if (text.size() <= kMaxShownText)
+        return CTrace::Bytes(text.data(), text.size());
+    return CTrace::Bytes(text.data(), kMaxShownText) + "... (" + std::to_string(text.size()) +
+           " bytes)";
+}
+
+// A key as a complaint shows it: as it is when it is a plain word, else as a text.
+std::string ShownKey(std::string_view key) {
+    const bool plain =
+        !key.empty() && key.size() <= kMaxShownText &&
+        std::all_of(key.begin(), key.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        });
+    return plain ? std::string(key) : Shown(key);
+}
+
+// A value of any type as a complaint shows it; lists and objects only by their kind.
+std::string ShownValue(const json &value) {
+    if (value.is_string())
+        return Shown(value.get_ref<const std::string &>());
+    if (value.is_array())
+        return "a list";
+    if (value.is_object())
+        return "an object";
+    return value.dump(); // a number, true, false or null: short
+}
+
+std::string CutShort(std::string_view text, std::size_t length) {
+    if (text.size() <= length)
+        return std::string(text);
+    return std::string(text.substr(0, length)) + "...";
+}
+
 // Reads one document, naming the file and the key path in every complaint.
 class CReader {
 public:
     explicit CReader(std::string source) : m_source(std::move(source)) {}
 
     [[noreturn]] void Fail(const std::string &key, const std::string &reason) const {
-        throw CBench::CError(m_source + ": " + key + ": " + reason);
+        throw CBench::CError(m_source + ": " + CutShort(key, kMaxKeyLength) + ": " +
+                             CutShort(reason, kMaxReasonLength));
     }
 
     std::vector<CBench::SResource> Document(const json &root) {
@@ -86,7 +133,8 @@ public:
             Fail("bench", "is missing (the bench format version, 1)");
         const json &version = root.at("bench");
         if (!version.is_number_integer() || version.get<long long>() != CBench::kVersion)
-            Fail("bench", "unsupported version " + version.dump() + " (this simulator reads 1)");
+            Fail("bench",
+                 "unsupported version " + ShownValue(version) + " (this simulator reads 1)");
         if (!root.contains("resources"))
             Fail("resources", "is missing");
         const json &list = root.at("resources");
@@ -96,7 +144,7 @@ public:
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string key = "resources[" + std::to_string(i) + "]";
             resources.push_back(Resource(list[i], key));
-            CheckUnique(resources, key);
+            CheckUnique(resources.back(), i, key);
         }
         return resources;
     }
@@ -113,7 +161,7 @@ private:
             for (std::string_view key : keys)
                 known = known || it.key() == key;
             if (!known)
-                Fail(Join(path, it.key()), "unknown key");
+                Fail(Join(path, ShownKey(it.key())), "unknown key");
         }
     }
 
@@ -142,7 +190,7 @@ private:
                 ? max + 1
                 : value.get<long long>();
         if (number < min || number > max)
-            Fail(key, value.dump() + " is out of range (" + std::to_string(min) + " to " +
+            Fail(key, ShownValue(value) + " is out of range (" + std::to_string(min) + " to " +
                           std::to_string(max) + ")");
         return static_cast<int>(number);
     }
@@ -163,7 +211,7 @@ private:
         resource.name = Text(object, path, "name");
         const auto parsed = CResourceName::Parse(resource.name);
         if (!parsed)
-            Fail(Join(path, "name"), "\"" + resource.name + "\" is not a VISA resource name");
+            Fail(Join(path, "name"), Shown(resource.name) + " is not a VISA resource name");
         resource.interfaceType = parsed->InterfaceType();
         if (!CResourceName::InterfaceFromText(
                 CResourceName::InterfaceKeyword(resource.interfaceType)))
@@ -187,10 +235,10 @@ private:
         const auto type = CResourceName::InterfaceFromText(text);
         if (!type)
             Fail(Join(path, "interface"),
-                 "unknown interface \"" + text + "\" (GPIB, VXI, GPIB-VXI or TCPIP)");
+                 "unknown interface " + Shown(text) + " (GPIB, VXI, GPIB-VXI or TCPIP)");
         if (*type != name.InterfaceType())
             Fail(Join(path, "interface"),
-                 "\"" + text + "\" does not match the name " + name.Canonical());
+                 Shown(text) + " does not match the name " + name.Canonical());
     }
 
     void Addresses(const json &object, const std::string &path, const CResourceName &name,
@@ -240,7 +288,7 @@ private:
         else if (kind == "plain")
             instrument.kind = CBench::EKind::Plain;
         else
-            Fail(Join(path, "kind"), "unknown kind \"" + kind + "\" (switchbox or plain)");
+            Fail(Join(path, "kind"), "unknown kind " + Shown(kind) + " (switchbox or plain)");
         instrument.idn = Text(object, path, "idn");
         const bool switchbox = instrument.kind == CBench::EKind::Switchbox;
         if (object.contains("cards") && !switchbox)
@@ -349,8 +397,8 @@ private:
                 found = &a;
         if (found == nullptr)
             Fail(Join(path, "action"),
-                 "unknown action \"" + action +
-                     "\" (timeout, delay, answer, error, io-error, open-fails, attribute-fails)");
+                 "unknown action " + Shown(action) +
+                     " (timeout, delay, answer, error, io-error, open-fails, attribute-fails)");
         fault.action = found->action;
         switch (fault.action) {
         case CBench::EAction::Delay:
@@ -381,7 +429,7 @@ private:
             const std::string name = Text(object, path, "attribute");
             const CAttribute *attribute = CAttribute::FindByName(name);
             if (attribute == nullptr)
-                Fail(Join(path, "attribute"), "unknown attribute \"" + name + "\"");
+                Fail(Join(path, "attribute"), "unknown attribute " + Shown(name));
             fault.attribute = attribute->Id();
             break;
         }
@@ -407,7 +455,7 @@ private:
             const unsigned long long parsed = std::strtoull(text.c_str(), &end, 0);
             if (text.empty() || *end != '\0' || errno != 0 || parsed > UINT32_MAX)
                 Fail(key,
-                     "\"" + text + "\" is not a status (a number or a text like \"0xBFFF0011\")");
+                     Shown(text) + " is not a status (a number or a text like \"0xBFFF0011\")");
             number = static_cast<long long>(static_cast<ViStatus>(static_cast<ViUInt32>(parsed)));
         } else {
             number = Integer(value, key, INT32_MIN, INT32_MAX);
@@ -417,29 +465,104 @@ private:
         return static_cast<ViStatus>(number);
     }
 
-    void CheckUnique(const std::vector<CBench::SResource> &resources,
-                     const std::string &key) const {
-        const auto latest = CResourceName::Parse(resources.back().name);
-        for (std::size_t i = 0; i + 1 < resources.size(); ++i) {
-            const auto earlier = CResourceName::Parse(resources[i].name);
-            if (earlier && latest && earlier->SameResource(*latest))
-                Fail(key + ".name",
-                     latest->Canonical() + " is already resources[" + std::to_string(i) + "]");
-        }
+    // Each name once, however it is written; a name seen is looked up, not compared
+    // with every earlier one.
+    void CheckUnique(const CBench::SResource &resource, std::size_t index, const std::string &key) {
+        const auto parsed = CResourceName::Parse(resource.name);
+        if (!parsed)
+            return;
+        const auto [earlier, added] = m_seen.emplace(parsed->Identity(), index);
+        if (!added)
+            Fail(key + ".name", parsed->Canonical() + " is already resources[" +
+                                    std::to_string(earlier->second) + "]");
     }
 
     std::string m_source;
+    std::unordered_map<std::string, std::size_t> m_seen; // resource identities, their index
+};
+
+// Reads through the document before it is parsed whole, refusing lists and
+// objects nested too deeply, and naming the key where they sit.
+class CNestingGuard {
+public:
+    explicit CNestingGuard(const CReader &reader) : m_reader(reader) {}
+
+    // The events of nlohmann::json's SAX interface.
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(json::number_integer_t) { return Value(); }
+    bool number_unsigned(json::number_unsigned_t) { return Value(); }
+    bool number_float(json::number_float_t, const std::string &) { return Value(); }
+    bool string(std::string &) { return Value(); }
+    bool binary(json::binary_t &) { return Value(); }
+    bool start_object(std::size_t) { return Start(false); }
+    bool start_array(std::size_t) { return Start(true); }
+    bool key(std::string &key) {
+        m_levels.back().key = ShownKey(key);
+        return true;
+    }
+    bool end_object() { return End(); }
+    bool end_array() { return End(); }
+    // The whole parse that follows reports it.
+    bool parse_error(std::size_t, const std::string &, const json::exception &) { return false; }
+
+private:
+    struct SLevel {
+        bool list = false;
+        std::size_t elements = 0; // read so far, in a list
+        std::string key;          // the latest, in an object
+    };
+
+    bool Start(bool list) {
+        if (m_levels.size() >= kMaxNesting)
+            m_reader.Fail(Path(), "nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        m_levels.push_back({list, 0, {}});
+        return true;
+    }
+
+    bool End() {
+        m_levels.pop_back();
+        return Value();
+    }
+
+    bool Value() {
+        if (!m_levels.empty() && m_levels.back().list)
+            ++m_levels.back().elements;
+        return true;
+    }
+
+    // The key path of the element being read, down to where lists start to
+    // nest in lists (`resources[0].comment` for its value [[[...]]]).
+    std::string Path() const {
+        std::string path;
+        for (std::size_t i = 0; i < m_levels.size(); ++i) {
+            const bool listInList = i + 1 < m_levels.size() && m_levels[i + 1].list;
+            if (m_levels[i].list && listInList)
+                break;
+            if (m_levels[i].list)
+                path += "[" + std::to_string(m_levels[i].elements) + "]";
+            else
+                path += (path.empty() ? "" : ".") + m_levels[i].key;
+        }
+        return path.empty() ? "bench" : path;
+    }
+
+    const CReader &m_reader;
+    std::vector<SLevel> m_levels;
 };
 
 } // namespace
 
 CBench CBench::FromText(std::string_view text, const std::string &source) {
     CReader reader(source);
+    CNestingGuard guard(reader);
     json root;
     try {
+        // The guard refuses deep nesting; the whole parse then reports any other fault.
+        static_cast<void>(json::sax_parse(text.begin(), text.end(), &guard));
         root = json::parse(text.begin(), text.end());
     } catch (const json::exception &e) {
-        reader.Fail("json", std::string("not valid JSON: ") + e.what());
+        reader.Fail("json", "not valid JSON: " + CutShort(e.what(), kMaxShownText * 2));
     }
     CBench bench;
     bench.m_resources = reader.Document(root);

@@ -3,6 +3,7 @@
 #include "simvisa/TextUtil.h"
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace simvisa {
@@ -226,12 +227,17 @@ std::string CResourceName::Canonical() const {
     return text;
 }
 
-bool CResourceName::SameResource(const CResourceName &other) const {
-    const auto secondary = [](int s) { return s == kNone ? 0 : s; };
-    return m_type == other.m_type && m_board == other.m_board && m_class == other.m_class &&
-           m_primary == other.m_primary && secondary(m_secondary) == secondary(other.m_secondary) &&
-           m_logicalAddress == other.m_logicalAddress && EqualNoCase(m_host, other.m_host) &&
-           EqualNoCase(m_device, other.m_device) && m_port == other.m_port;
+std::string CResourceName::Identity() const {
+    // No secondary address counts as 0; hosts and devices compare in any case.
+    // A line feed cannot occur in a field, so it keeps them apart.
+    const int secondary = m_secondary == kNone ? 0 : m_secondary;
+    std::string identity;
+    for (const int number : {static_cast<int>(m_type), static_cast<int>(m_board), m_primary,
+                             secondary, m_logicalAddress, m_port})
+        identity += std::to_string(number) + '\n';
+    identity +=
+        m_class + '\n' + simvisa::ToUpperCopy(m_host) + '\n' + simvisa::ToUpperCopy(m_device);
+    return identity;
 }
 
 } // namespace simvisa

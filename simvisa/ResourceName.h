@@ -41,7 +41,9 @@ public:
 
     // True when both names reach the same resource. A GPIB name without a
     // secondary address equals one with secondary address 0, as PyVISA adds it.
-    bool SameResource(const CResourceName &other) const;
+    bool SameResource(const CResourceName &other) const { return Identity() == other.Identity(); }
+    // A text that two names share exactly when they reach the same resource.
+    std::string Identity() const;
 
 private:
     CResourceName() = default;

@@ -69,6 +69,32 @@ TEST(BenchFiles, ReadsTheExtensionKeys) {
     EXPECT_FALSE(r.secondary.has_value());
 }
 
+// A bench of `count` GPIB resources, one per board, then `extra` resources as written.
+std::string ManyResources(int count, const std::string &extra = {}) {
+    std::string text = R"({"bench": 1, "resources": [)";
+    for (int board = 0; board < count; ++board)
+        text += (board > 0 ? ", " : "") + std::string(R"({"name": "GPIB)") + std::to_string(board) +
+                R"(::9::INSTR"})";
+    return text + extra + "]}";
+}
+
+TEST(BenchFiles, ReadsEightThousandResources) {
+    const CBench bench = CBench::FromText(ManyResources(8000), "inline");
+    ASSERT_EQ(bench.Resources().size(), 8000u);
+    EXPECT_EQ(bench.Resources().back().name, "GPIB7999::9::INSTR");
+}
+
+TEST(BenchFiles, ResourceListedTwiceAmongThousandsNamesItsFirstListing) {
+    try {
+        static_cast<void>(CBench::FromText(
+            ManyResources(8000, R"(, {"name": "gpib4321::9::0::instr"})"), "many"));
+        ADD_FAILURE() << "a resource listed twice was taken";
+    } catch (const CBench::CError &error) {
+        EXPECT_STREQ(error.what(), "many: resources[8000].name: GPIB4321::9::0::INSTR is already "
+                                   "resources[4321]");
+    }
+}
+
 struct SBadBench {
     std::string what;
     std::string text;
@@ -90,6 +116,13 @@ std::string SwitchboxCards(const std::string &cards) {
 std::string Fault(const std::string &fault) {
     return Resources(kGpib + R"(, "faults": [)" + fault + "]");
 }
+
+// A list nested `depth` deep: [[[...]]].
+std::string Nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+const std::string kLongText(100000, 'x');
 
 const std::vector<SBadBench> kBadBenches = {
     {"bad JSON", R"({"bench": 1, "resources": [})", "json", "not valid JSON"},
@@ -158,7 +191,28 @@ const std::vector<SBadBench> kBadBenches = {
      "resources[0].faults[0].times", "out of range"},
     {"success as open status", Fault(R"({"action": "open-fails", "status": 0})"),
      "resources[0].faults[0].status", "must be a VISA error status"},
+    // Hostile benches: refused in one short line, whatever their size or depth.
+    {"version nested 100000 deep", R"({"bench": )" + Nested(100000) + R"(, "resources": []})",
+     "bench", "nested deeper than 32 levels"},
+    {"comment nested too deep",
+     Resources(kGpib + R"(, "comment": {"a": [1, 2, )" + Nested(40) + "]}"),
+     "resources[0].comment.a", "nested deeper than 32 levels"},
+    {"deep and unterminated", R"({"bench": 1, "resources": )" + std::string(100000, '['),
+     "resources", "nested deeper than 32 levels"},
+    {"long version text", R"({"bench": ")" + kLongText + R"(", "resources": []})", "bench",
+     "unsupported version \"xxxx"},
+    {"long unknown key", R"({"bench": 1, "resources": [], ")" + kLongText + R"(": 0})",
+     "\"" + std::string(40, 'x') + "\"... (100000 bytes)", "unknown key"},
+    {"long resource name", Resources(R"("name": ")" + kLongText + "\""), "resources[0].name",
+     "(100000 bytes) is not a VISA resource name"},
+    {"long broken text", R"({"bench": 1, "resources": [], "comment": ")" + kLongText + "\x01",
+     "json", "not valid JSON"},
+    {"line feed in a value", Resources(R"("name": "GPIB0::9\nX")"), "resources[0].name",
+     "\"GPIB0::9\\nX\" is not"},
 };
+
+// A complaint fits on one line of a terminal or so, whatever the bench holds.
+constexpr std::size_t kMaxMessageLength = 512;
 
 class MalformedBench : public SimVisaFixture, public testing::WithParamInterface<SBadBench> {};
 
@@ -172,7 +226,8 @@ TEST_P(MalformedBench, IsNamedOnStandardErrorAndServesNoResources) {
     const std::string expected = "simvisa: " + m_bench->Path() + ": " + GetParam().key + ": ";
     EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
     EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
-    EXPECT_EQ(message.back(), '\n');
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    EXPECT_LE(message.size(), m_bench->Path().size() + kMaxMessageLength) << message;
     ViFindList list = VI_NULL;
     ViUInt32 count = 0;
     std::array<char, VI_FIND_BUFLEN> name{};
