@@ -194,6 +194,8 @@ private:
 };
 
 std::optional<CFindExpression> CFindExpression::Compile(std::string_view expression) {
+    if (expression.size() > kMaxLength)
+        return std::nullopt;
     CFindExpression compiled;
     CCompiler compiler(expression, compiled.m_states);
     auto fragment = compiler.Whole();

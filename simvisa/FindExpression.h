@@ -5,8 +5,8 @@
 //   [list]   one character in the list (ranges a-z), [^list] one not in it
 //   \c       the character c itself
 //   (exp)    a group;  exp|exp  either expression
-// Matching runs the automaton over the name once (no backtracking), so no
-// expression can make it slow.
+// Matching runs the automaton over the name once (no backtracking), so its
+// cost grows only with the lengths of the name and the expression.
 #ifndef SFP_SIMVISA_FINDEXPRESSION_H
 #define SFP_SIMVISA_FINDEXPRESSION_H
 
@@ -19,7 +19,11 @@ namespace simvisa {
 
 class CFindExpression {
 public:
-    // Null for an expression that breaks the syntax (VI_ERROR_INV_EXPR).
+    // Longer expressions are refused, so that matching one against every
+    // resource of a large bench stays quick.
+    static constexpr std::size_t kMaxLength = 1024;
+
+    // Null for an expression that breaks the syntax or is too long (VI_ERROR_INV_EXPR).
     static std::optional<CFindExpression> Compile(std::string_view expression);
 
     bool Matches(std::string_view name) const;

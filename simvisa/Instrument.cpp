@@ -8,18 +8,41 @@ void CInstrument::Receive(std::string_view message) {
     if (HasAnswer())
         QueueError(kQueryInterrupted);
     Clear();
+    m_itemsLeft = kMaxMessageItems;
+    m_dropsRest = false;
     bool answered = false;
     CScpiCommand::ForEach(message, [&](const CScpiCommand &command) {
+        if (!TakeItems(1))
+            return false;
         const std::size_t before = m_output.size();
         if (answered)
             m_output += ';';
-        if (Execute(command, m_output))
+        const bool answers = Execute(command, m_output);
+        if (answers && m_output.size() >= kMaxAnswerSize) // no room left for the line feed
+            DropRestOfMessage();
+        if (answers && !m_dropsRest)
             answered = true;
         else
             m_output.resize(before);
+        return !m_dropsRest;
     });
     if (answered)
         m_output += '\n';
+}
+
+bool CInstrument::TakeItems(std::size_t count) {
+    if (!m_dropsRest && count > m_itemsLeft)
+        DropRestOfMessage();
+    if (m_dropsRest)
+        return false;
+    m_itemsLeft -= count;
+    return true;
+}
+
+void CInstrument::DropRestOfMessage() {
+    QueueError(kTooMuchData);
+    m_dropsRest = true;
+    m_itemsLeft = 0;
 }
 
 std::string_view CInstrument::PendingAnswer() const {

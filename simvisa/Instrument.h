@@ -29,8 +29,16 @@ public:
     static constexpr SScpiError kMissingParameter{-109, "Missing parameter"};
     static constexpr SScpiError kUndefinedHeader{-113, "Undefined header"};
     static constexpr SScpiError kDataOutOfRange{-222, "Data out of range"};
+    static constexpr SScpiError kTooMuchData{-223, "Too much data"};
     static constexpr SScpiError kSelfTestFailed{-330, "Self-test failed"};
     static constexpr SScpiError kQueryInterrupted{-410, "Query INTERRUPTED"};
+
+    // What one message may make the instrument do: this many items of work
+    // (each command is one, each relay a channel list names one, each card a
+    // reset opens one), and an answer of this many bytes, line feed included.
+    // A flag of ROUT:CLOS? takes two bytes, so the two bounds agree.
+    static constexpr std::size_t kMaxMessageItems = 32768;
+    static constexpr std::size_t kMaxAnswerSize = 2 * kMaxMessageItems;
 
     CInstrument() = default;
     virtual ~CInstrument() = default;
@@ -40,6 +48,9 @@ public:
     // Takes one complete message (its terminator already removed). An
     // answer still unread is lost (-410), as IEEE 488.2 has it. The
     // answers of the message's queries, joined by ';', end with a line feed.
+    // A message that asks for more than the bounds above queues -223 "Too
+    // much data"; the command that passes them does nothing, nor do the
+    // commands after it.
     void Receive(std::string_view message);
 
     bool HasAnswer() const { return m_readPos < m_output.size(); }
@@ -72,11 +83,19 @@ protected:
     bool AnswerNextError(const CScpiCommand &command, std::string &answer);
     // False (with -108 queued) when a command that takes none has parameters.
     bool NoParameters(const CScpiCommand &command);
+    // Counts work the current message asks for; false, with -223 queued and
+    // the rest of the message dropped, once it asks for more than the bound.
+    bool TakeItems(std::size_t count);
+    std::size_t ItemsLeft() const { return m_itemsLeft; }
 
 private:
+    void DropRestOfMessage();
+
     CErrorQueue m_errors;
     std::string m_output;
     std::size_t m_readPos = 0;
+    std::size_t m_itemsLeft = 0; // of the current message's work
+    bool m_dropsRest = false;    // of the current message
     unsigned m_answerDelayMs = 0;
 };
 

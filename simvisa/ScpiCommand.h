@@ -12,14 +12,15 @@ namespace simvisa {
 
 class CScpiCommand {
 public:
-    // Calls fn(command) for each command of the message, in order; commands
-    // are separated by ';' outside quotes and parentheses. Empty ones are skipped.
+    // Calls fn(command) for each command of the message, in order, as long as
+    // fn returns true; commands are separated by ';' outside quotes and
+    // parentheses. Empty ones are skipped.
     template <typename Fn> static void ForEach(std::string_view message, Fn fn) {
         while (!message.empty()) {
             const std::size_t end = CommandEnd(message);
             const CScpiCommand command(message.substr(0, end));
-            if (!command.m_header.empty())
-                fn(command);
+            if (!command.m_header.empty() && !fn(command))
+                return;
             message.remove_prefix(end == message.size() ? end : end + 1);
         }
     }

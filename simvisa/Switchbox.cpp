@@ -99,6 +99,8 @@ bool CSwitchbox::Execute(const CScpiCommand &command, std::string &answer) {
 }
 
 void CSwitchbox::Reset() {
+    if (!TakeItems(m_cards.size()))
+        return;
     for (CCard &card : m_cards)
         card.OpenAll();
 }
@@ -217,6 +219,12 @@ bool CSwitchbox::ListedRelays(const CScpiCommand &command) {
             QueueError(kDataOutOfRange);
             return false;
         }
+        if (m_relays.size() > ItemsLeft())
+            break; // too many already: TakeItems refuses them
+    }
+    if (!TakeItems(m_relays.size())) {
+        m_relays.clear();
+        return false;
     }
     return true;
 }
@@ -234,23 +242,31 @@ bool CSwitchbox::AddRange(const CChannelList::SItem &item) {
         m_relays.push_back({firstCard, channel});
         return true;
     }
-    // A range takes the channels that exist between its ends, in its own direction.
+    // A range takes the channels that exist between its ends, in its own
+    // direction; only those are visited, so a wide range costs what it adds.
     const int low = std::min(item.first, item.last);
     const int high = std::max(item.first, item.last);
+    const int lowCard = low / kFactor;
+    const int highCard = high / kFactor;
     const std::size_t start = m_relays.size();
-    for (CCard &card : m_cards) {
-        if (card.Number() < low / kFactor || card.Number() > high / kFactor)
-            continue;
-        for (int index = 0; index < CCard::kRelayCount; ++index) {
-            const int channel = CCard::ChannelOfIndex(index);
-            const int number = card.Number() * kFactor + channel;
-            if (number >= low && number <= high && card.HasChannel(channel))
-                m_relays.push_back({&card, channel});
-        }
+    auto card = std::lower_bound(m_cards.begin(), m_cards.end(), lowCard,
+                                 [](const CCard &c, int number) { return c.Number() < number; });
+    for (; card != m_cards.end() && card->Number() <= highCard && m_relays.size() <= ItemsLeft();
+         ++card) {
+        const int from = card->Number() == lowCard ? low % kFactor : 0;
+        const int to = card->Number() == highCard ? high % kFactor : kFactor - 1;
+        AddChannels(*card, from, std::min(to, card->ChannelCount() - 1));
+        AddChannels(*card, std::max(from, CCard::kFirstBusRelay),
+                    std::min(to, CCard::kLastBusRelay));
     }
     if (item.first > item.last)
         std::reverse(m_relays.begin() + static_cast<std::ptrdiff_t>(start), m_relays.end());
     return true;
+}
+
+void CSwitchbox::AddChannels(CCard &card, int from, int to) {
+    for (int channel = from; channel <= to; ++channel)
+        m_relays.push_back({&card, channel});
 }
 
 } // namespace simvisa

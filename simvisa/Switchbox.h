@@ -50,6 +50,7 @@ private:
     // Reads the command's channel list into m_relays; validates it whole.
     bool ListedRelays(const CScpiCommand &command);
     bool AddRange(const CChannelList::SItem &item);
+    void AddChannels(CCard &card, int from, int to);
 
     std::string m_idn;
     std::vector<CCard> m_cards;

@@ -84,5 +84,28 @@ TEST(FindExpressionNesting, DeepGroupsAreRefusedNotRecursedInto) {
     EXPECT_FALSE(CFindExpression::Compile(deep).has_value());
 }
 
+// Alternatives of the form (a|a|...|a)*X, `length` characters long.
+std::string Alternatives(std::size_t length) {
+    std::string expression = "(a";
+    while (expression.size() + 2 + 3 < length)
+        expression += "|a";
+    expression += ")*X";
+    return expression + std::string(length - expression.size(), 'X');
+}
+
+TEST(FindExpressionLength, LongestAllowedExpressionStillMatches) {
+    const std::string longest = Alternatives(CFindExpression::kMaxLength);
+    ASSERT_EQ(longest.size(), CFindExpression::kMaxLength);
+    const auto expression = CFindExpression::Compile(longest);
+    ASSERT_TRUE(expression.has_value());
+    EXPECT_TRUE(expression->Matches("aaa" + longest.substr(longest.find(')') + 2)));
+    EXPECT_FALSE(expression->Matches("aaab"));
+}
+
+TEST(FindExpressionLength, LongerExpressionsAreRefused) {
+    EXPECT_FALSE(CFindExpression::Compile(Alternatives(CFindExpression::kMaxLength + 1)));
+    EXPECT_FALSE(CFindExpression::Compile(Alternatives(1024 * 1024)));
+}
+
 } // namespace
 } // namespace simvisa

@@ -1,3 +1,4 @@
+#include "simvisa/FindExpression.h"
 #include "simvisa/Trace.h"
 #include "tests/simvisa/SimVisaFixture.h"
 
@@ -70,6 +71,10 @@ TEST_F(SimVisa, FindListsNameMatchingResourcesInBenchOrder) {
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(m_visa.FindRsrc(rm, "(GPIB", &list, &count, name.data()), VI_ERROR_INV_EXPR);
     EXPECT_EQ(m_visa.FindRsrc(rm, nullptr, &list, &count, name.data()), VI_ERROR_INV_EXPR);
+    std::string tooLong = "?*"; // each alternative alone would match every name
+    while (tooLong.size() <= CFindExpression::kMaxLength)
+        tooLong += "|?*";
+    EXPECT_EQ(m_visa.FindRsrc(rm, tooLong.c_str(), &list, &count, name.data()), VI_ERROR_INV_EXPR);
     EXPECT_EQ(m_visa.FindRsrc(12345, "?*", &list, &count, name.data()), VI_ERROR_INV_OBJECT);
 }
 

@@ -273,6 +273,63 @@ TEST_F(Switchbox, UnreadAnswerIsLostWhenTheNextMessageComes) {
     EXPECT_EQ(NextError(), "-410,\"Query INTERRUPTED\"\n");
 }
 
+// ---- What one message may ask for ----
+
+const std::string kTooMuchData = "-223,\"Too much data\"\n";
+
+// `count` copies of `text`, each followed by `separator` but the last.
+std::string Repeated(const std::string &text, std::size_t count, char separator) {
+    std::string joined;
+    for (std::size_t i = 0; i < count; ++i)
+        joined += (i > 0 ? std::string(1, separator) : std::string()) + text;
+    return joined;
+}
+
+TEST_F(Switchbox, ChannelListsUpToTheBoundAreAnswered) {
+    // The query itself is one item of the message's work, each listed relay one more.
+    const std::size_t most = CInstrument::kMaxMessageItems - 1;
+    const std::string answer = Ask("ROUT:CLOS? (@" + Repeated("10005", most, ',') + ")");
+    EXPECT_EQ(answer, Flags(most, '0'));
+    EXPECT_LE(answer.size(), CInstrument::kMaxAnswerSize);
+    ExpectNoError();
+    EXPECT_EQ(Ask("ROUT:CLOS? (@" + Repeated("10005", most + 1, ',') + ")"), "");
+    EXPECT_EQ(NextError(), kTooMuchData);
+    ExpectNoError();
+}
+
+TEST_F(Switchbox, WideRangesPastTheBoundChangeNothing) {
+    // Every relay of every card, 32 times over, and a 1 MiB list of ranges.
+    const std::string everyRelay = "10000:120994";
+    Send("ROUT:CLOS (@" + Repeated(everyRelay, 32, ',') + ")");
+    EXPECT_EQ(NextError(), kTooMuchData);
+    EXPECT_EQ(Ask("ROUT:CLOS? (@" + Repeated("10000:20994", 1024 * 1024 / 12, ',') + ")"), "");
+    EXPECT_EQ(NextError(), kTooMuchData);
+    ExpectNoError();
+    EXPECT_EQ(Ask("ROUT:CLOS? (@" + everyRelay + ")"), Flags(261 + 133 + 69 + 69 + 261 + 261, '0'));
+}
+
+TEST_F(Switchbox, AnswerPastTheBoundDropsTheRestOfTheMessage) {
+    const std::string answer =
+        Ask("ROUT:CLOS (@10005);" + Repeated("*IDN?", 4000, ';') + ";ROUT:CLOS (@10006)");
+    EXPECT_LE(answer.size(), CInstrument::kMaxAnswerSize);
+    const std::size_t answered = CInstrument::kMaxAnswerSize / (kIdn.size() + 1);
+    EXPECT_EQ(answer, Repeated(kIdn, answered, ';') + "\n");
+    EXPECT_EQ(NextError(), kTooMuchData);
+    ExpectNoError();
+    EXPECT_EQ(Ask("ROUT:CLOS? (@10005,10006)"), "1,0\n");
+}
+
+TEST_F(Switchbox, CommandsPastTheBoundAreNotRun) {
+    // The close takes two items: itself and its relay.
+    const std::size_t most = CInstrument::kMaxMessageItems;
+    Send(Repeated("*OPC", most - 2, ';') + ";ROUT:CLOS (@10005)");
+    ExpectNoError();
+    Send(Repeated("*OPC", most, ';') + ";ROUT:CLOS (@10006)");
+    EXPECT_EQ(NextError(), kTooMuchData);
+    ExpectNoError();
+    EXPECT_EQ(Ask("ROUT:CLOS? (@10005,10006)"), "1,0\n");
+}
+
 TEST(PlainInstrument, AnswersIdnAndCardTypesOnly) {
     CPlainInstrument plain("ACME,DMM,1,1.0", {"ACME,CARD-A", "ACME,CARD-B"});
     const auto ask = [&plain](const std::string &message) {
