@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <variant>
 
 namespace simvisa {
@@ -105,12 +107,34 @@ std::string ValueText(const AttributeValue &value) {
 
 // ---- Bench, objects, trace ----
 
+CSimVisa::CSimVisa(SOptions options)
+    : m_options(std::move(options)), m_nextObject(m_options.firstObject) {}
+
+ViObject CSimVisa::NewObject() {
+    const std::uint64_t range =
+        std::uint64_t{m_options.lastObject} - std::uint64_t{m_options.firstObject} + 1;
+    if (m_rms.size() + m_findLists.size() + m_sessions.size() >= range)
+        return VI_NULL;
+    for (;;) {
+        const ViObject candidate = m_nextObject;
+        m_nextObject = candidate == m_options.lastObject ? m_options.firstObject : candidate + 1;
+        if (candidate != VI_NULL && !InUse(candidate))
+            return candidate;
+    }
+}
+
+bool CSimVisa::InUse(ViObject object) const {
+    return m_rms.count(object) != 0 || m_findLists.count(object) != 0 ||
+           m_sessions.count(object) != 0;
+}
+
 void CSimVisa::LoadBench() {
     m_resources.clear();
     const char *path = std::getenv(kBenchVariable);
     try {
-        const CBench bench =
-            path != nullptr && *path != '\0' ? CBench::FromFile(path) : CBench::BuiltIn();
+        const CBench bench = m_options.bench                    ? *m_options.bench
+                             : path != nullptr && *path != '\0' ? CBench::FromFile(path)
+                                                                : CBench::BuiltIn();
         for (const CBench::SResource &resource : bench.Resources())
             m_resources.push_back(std::make_unique<CSimResource>(resource));
     } catch (const CBench::CError &error) {
@@ -177,6 +201,8 @@ ViStatus CSimVisa::OpenDefaultRM(ViSession *rm) {
     if (m_rms.empty())
         LoadBench();
     *rm = NewObject();
+    if (*rm == VI_NULL)
+        return VI_ERROR_ALLOC;
     m_rms.insert(*rm);
     if (m_trace.IsOn())
         Trace("viOpenDefaultRM", *rm, {}, {}, VI_SUCCESS);
@@ -218,13 +244,16 @@ ViStatus CSimVisa::FindLocked(ViSession rm, const char *expression, ViFindList *
             found.names.push_back(resource->Name());
     if (found.names.empty())
         return VI_ERROR_RSRC_NFOUND;
+    const ViFindList number = list != nullptr ? NewObject() : VI_NULL;
+    if (list != nullptr && number == VI_NULL)
+        return VI_ERROR_ALLOC;
     if (count != nullptr)
         *count = static_cast<ViUInt32>(found.names.size());
     CopyText(found.names.front(), description);
     found.next = 1;
     if (list != nullptr) {
-        *list = NewObject();
-        m_findLists.emplace(*list, std::move(found));
+        *list = number;
+        m_findLists.emplace(number, std::move(found));
     }
     return VI_SUCCESS;
 }
@@ -308,6 +337,8 @@ ViStatus CSimVisa::OpenLocked(ViSession rm, const char *name, ViAccessMode mode,
     if (const auto failure = resource->TakeOpenFault())
         return *failure;
     const ViSession session = NewObject();
+    if (session == VI_NULL)
+        return VI_ERROR_ALLOC;
     if ((mode & VI_EXCLUSIVE_LOCK) != 0) {
         std::string key;
         if (resource->Lock().Lock(session, VI_EXCLUSIVE_LOCK, {}, key) < VI_SUCCESS)

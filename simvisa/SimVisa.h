@@ -8,6 +8,7 @@
 #ifndef SFP_SIMVISA_SIMVISA_H
 #define SFP_SIMVISA_SIMVISA_H
 
+#include "simvisa/Bench.h"
 #include "simvisa/Session.h"
 #include "simvisa/SimResource.h"
 #include "simvisa/Trace.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,7 +33,17 @@ public:
     // Even a real-time run waits no longer than this for one call.
     static constexpr unsigned kMaxRealWaitMs = 60000;
 
+    // What a test or a fuzzer may set instead of the environment.
+    struct SOptions {
+        std::optional<CBench> bench; // served instead of SIMVISA_BENCH's
+        // Object numbers are taken in turn from this range and come round
+        // again; a smaller range lets a test bring them round.
+        ViObject firstObject = 1;
+        ViObject lastObject = 0xFFFFFFFFu;
+    };
+
     CSimVisa() = default;
+    explicit CSimVisa(SOptions options);
     CSimVisa(const CSimVisa &) = delete;
     CSimVisa &operator=(const CSimVisa &) = delete;
 
@@ -71,7 +83,10 @@ private:
     };
 
     void LoadBench();
-    ViObject NewObject() { return m_nextObject++; }
+    // The next number in turn that no object has (never VI_NULL); VI_NULL
+    // when every number of the range is in use.
+    ViObject NewObject();
+    bool InUse(ViObject object) const;
     bool IsRm(ViObject object) const { return m_rms.count(object) != 0; }
     CSession *FindSession(ViSession vi) const;
     CSimResource *FindResource(const CResourceName &name) const;
@@ -98,7 +113,8 @@ private:
     std::set<ViSession> m_rms;
     std::unordered_map<ViFindList, SFindList> m_findLists;
     std::unordered_map<ViSession, std::unique_ptr<CSession>> m_sessions;
-    ViObject m_nextObject = 1;
+    SOptions m_options;
+    ViObject m_nextObject = m_options.firstObject;
     bool m_realTime = false;
     CTrace m_trace;
 };

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -244,22 +243,24 @@ void Run(simvisa::CSimVisa &visa, CProgram &program) {
 
 } // namespace
 
+// Few object numbers, so that sequences bring them round and use them all up.
+constexpr ViObject kLastObject = 6;
+
+const simvisa::CBench &Bench() {
+    static const simvisa::CBench bench = simvisa::CBench::FromText(kBench, "fuzz bench");
+    return bench;
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    static std::string path = "/tmp/simvisa-fuzz-bench-" + std::to_string(getpid()) + ".json";
-    std::FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr)
-        std::abort();
-    std::fwrite(kBench.data(), 1, kBench.size(), file);
-    std::fclose(file);
-    std::atexit([] { std::remove(path.c_str()); });
-    setenv(simvisa::CSimVisa::kBenchVariable, path.c_str(), 1);
-    setenv(simvisa::CSimVisa::kLogVariable, "/dev/null", 1);
+    setenv(simvisa::CSimVisa::kLogVariable, "/dev/null", 1); // the trace is written, and dropped
     unsetenv(simvisa::CSimVisa::kRealTimeVariable);
+    static_cast<void>(Bench());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    simvisa::CSimVisa visa;
+    simvisa::CSimVisa visa(
+        simvisa::CSimVisa::SOptions{.bench = Bench(), .lastObject = kLastObject});
     CProgram program(data, size);
     Run(visa, program);
     return 0;

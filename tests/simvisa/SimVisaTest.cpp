@@ -1,3 +1,4 @@
+#include "simvisa/Bench.h"
 #include "simvisa/FindExpression.h"
 #include "simvisa/Trace.h"
 #include "tests/simvisa/SimVisaFixture.h"
@@ -337,6 +338,55 @@ TEST_F(SimVisa, ResetClosesEverythingAndForgetsTheBench) {
     const ViSession fresh = OpenRm();
     ViSession none = VI_NULL;
     EXPECT_EQ(m_visa.Open(fresh, kGpibVxi, VI_NO_LOCK, 0, &none), VI_ERROR_RSRC_NFOUND);
+}
+
+// ---- Object numbers ----
+
+TEST_F(SimVisa, ObjectNumbersComeRoundWithoutTakingOneInUse) {
+    CSimVisa visa(CSimVisa::SOptions{.bench = CBench::BuiltIn(), .lastObject = 4});
+    ViSession rm = VI_NULL;
+    ASSERT_EQ(visa.OpenDefaultRM(&rm), VI_SUCCESS);
+    std::array<ViSession, 3> sessions{};
+    for (ViSession &vi : sessions)
+        ASSERT_EQ(visa.Open(rm, kGpibVxi, VI_NO_LOCK, 0, &vi), VI_SUCCESS);
+    EXPECT_EQ(rm, 1u);
+    EXPECT_EQ(sessions, (std::array<ViSession, 3>{2, 3, 4}));
+    // Every number in use: nothing to hand out, nothing written.
+    ViSession more = VI_NULL;
+    EXPECT_EQ(visa.Open(rm, kGpibVxi, VI_NO_LOCK, 0, &more), VI_ERROR_ALLOC);
+    EXPECT_EQ(more, VI_NULL);
+    ViFindList list = VI_NULL;
+    ViUInt32 count = 0;
+    EXPECT_EQ(visa.FindRsrc(rm, "?*", &list, &count, nullptr), VI_ERROR_ALLOC);
+    EXPECT_EQ(count, 0u);
+    // Round again past the manager (1), which is still open, to the freed 3.
+    ASSERT_EQ(visa.Close(sessions[1]), VI_SUCCESS);
+    ASSERT_EQ(visa.Open(rm, kGpibVxi, VI_NO_LOCK, 0, &more), VI_SUCCESS);
+    EXPECT_EQ(more, sessions[1]);
+    // Closing the new session leaves the old ones alone.
+    ASSERT_EQ(visa.Close(more), VI_SUCCESS);
+    ViUInt32 written = 0;
+    EXPECT_EQ(visa.Write(sessions[0], reinterpret_cast<const ViByte *>("*CLS"), 4, &written),
+              VI_SUCCESS);
+    EXPECT_EQ(visa.Write(sessions[2], reinterpret_cast<const ViByte *>("*CLS"), 4, &written),
+              VI_SUCCESS);
+}
+
+TEST_F(SimVisa, ObjectNumbersWrapAtTheTopAndNeverGiveNull) {
+    CSimVisa visa(CSimVisa::SOptions{.bench = CBench::BuiltIn(), .firstObject = 0xFFFFFFFEu});
+    ViSession rm = VI_NULL;
+    ASSERT_EQ(visa.OpenDefaultRM(&rm), VI_SUCCESS);
+    ViSession first = VI_NULL;
+    ASSERT_EQ(visa.Open(rm, kGpibVxi, VI_NO_LOCK, 0, &first), VI_SUCCESS);
+    EXPECT_EQ(rm, 0xFFFFFFFEu);
+    EXPECT_EQ(first, 0xFFFFFFFFu);
+    ASSERT_EQ(visa.Close(first), VI_SUCCESS);
+    // 0xFFFFFFFE is the open manager and 0 is VI_NULL, so 0xFFFFFFFF again.
+    ViSession again = VI_NULL;
+    ASSERT_EQ(visa.Open(rm, kGpibVxi, VI_NO_LOCK, 0, &again), VI_SUCCESS);
+    EXPECT_EQ(again, 0xFFFFFFFFu);
+    ViSession full = VI_NULL;
+    EXPECT_EQ(visa.Open(rm, kGpibVxi, VI_NO_LOCK, 0, &full), VI_ERROR_ALLOC);
 }
 
 // ---- Locks ----
