@@ -190,6 +190,7 @@ void CSimVisa::Reset() {
     m_resources.clear();
     m_trace.Close();
     m_realTime = false;
+    m_lockReleased.notify_all();
 }
 
 // ---- Resource manager and find lists ----
@@ -355,6 +356,7 @@ void CSimVisa::CloseSession(ViSession vi) {
         return;
     found->second->Resource().Lock().Release(vi);
     m_sessions.erase(found);
+    m_lockReleased.notify_all(); // its locks, and any viLock waiting on this session
 }
 
 ViStatus CSimVisa::Close(ViObject object) {
@@ -750,25 +752,30 @@ ViStatus CSimVisa::Flush(ViSession vi, ViUInt16 mask) {
 ViStatus CSimVisa::Lock(ViSession vi, ViAccessMode mode, ViUInt32 timeout, const char *requestedKey,
                         char *accessKey) {
     std::unique_lock lock(m_mutex);
-    ViStatus status = VI_SUCCESS;
-    unsigned waitMs = 0;
     CopyText("", accessKey);
-    CSession *session = FindSession(vi);
-    if (session == nullptr) {
-        status = VI_ERROR_INV_OBJECT;
-    } else {
+    const std::string key = requestedKey != nullptr ? requestedKey : "";
+    // A lock another session holds may be released by a caller on another
+    // thread, so this waits in real time, simulated or not.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::min(timeout, kMaxRealWaitMs));
+    ViStatus status = VI_SUCCESS;
+    for (;;) {
+        // Looked up afresh after each wait: the session may have been closed.
+        CSession *session = FindSession(vi);
+        if (session == nullptr) {
+            status = VI_ERROR_INV_OBJECT;
+            break;
+        }
         std::string granted;
-        status = session->Resource().Lock().Lock(
-            vi, mode, requestedKey != nullptr ? requestedKey : "", granted);
+        status = session->Resource().Lock().Lock(vi, mode, key, granted);
         if (mode == VI_SHARED_LOCK)
             CopyText(granted, accessKey);
-        if (status == VI_ERROR_TMO)
-            waitMs = RealWait(timeout);
+        if (status != VI_ERROR_TMO || std::chrono::steady_clock::now() >= deadline)
+            break;
+        m_lockReleased.wait_until(lock, deadline);
     }
     if (m_trace.IsOn())
         Trace("viLock", vi, ResourceOf(vi), "mode=" + std::to_string(mode), status);
-    lock.unlock();
-    Wait(waitMs);
     return status;
 }
 
@@ -777,6 +784,8 @@ ViStatus CSimVisa::Unlock(ViSession vi) {
     CSession *session = FindSession(vi);
     const ViStatus status =
         session == nullptr ? VI_ERROR_INV_OBJECT : session->Resource().Lock().Unlock(vi);
+    if (status >= VI_SUCCESS)
+        m_lockReleased.notify_all();
     if (m_trace.IsOn())
         Trace("viUnlock", vi, ResourceOf(vi), {}, status);
     return status;

@@ -14,6 +14,7 @@
 #include "simvisa/Trace.h"
 #include "visa/visa.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,6 +67,8 @@ public:
                        char *alias);
     ViStatus StatusDesc(ViObject object, ViStatus status, char *description);
     ViStatus Flush(ViSession vi, ViUInt16 mask);
+    // Waits up to `timeout` (at most kMaxRealWaitMs, in real time) for a
+    // lock that another session holds; VI_ERROR_TMO when it is still held.
     ViStatus Lock(ViSession vi, ViAccessMode mode, ViUInt32 timeout, const char *requestedKey,
                   char *accessKey);
     ViStatus Unlock(ViSession vi);
@@ -109,6 +112,7 @@ private:
     void CloseSession(ViSession vi);
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_lockReleased; // a viLock waiting for another session may go on
     std::vector<std::unique_ptr<CSimResource>> m_resources;
     std::set<ViSession> m_rms;
     std::unordered_map<ViFindList, SFindList> m_findLists;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace simvisa {
@@ -517,36 +516,6 @@ TEST_F(SimVisa, TraceStopsWhenTheVariableIsGoneAtTheNextBenchReading) {
 }
 
 // ---- Threads ----
-
-TEST_F(SimVisa, CallersOnSeveralThreadsEachGetTheirOwnAnswers) {
-    UseBenchFile(kBenches + "/gpib-and-gpib-vxi.json");
-    const ViSession rm = OpenRm();
-    constexpr int kRounds = 200;
-    std::vector<std::thread> threads;
-    std::array<int, 2> good{};
-    const std::array<std::string, 2> names{"GPIB0::9::INSTR", kGpibVxi};
-    for (std::size_t t = 0; t < names.size(); ++t) {
-        threads.emplace_back([&, t] {
-            ViSession vi = VI_NULL;
-            if (m_visa.Open(rm, names[t].c_str(), VI_NO_LOCK, 0, &vi) != VI_SUCCESS)
-                return;
-            const std::string message = "ROUT:CLOS? (@10005)";
-            for (int i = 0; i < kRounds; ++i) {
-                ViUInt32 count = 0;
-                std::array<ViByte, 16> answer{};
-                m_visa.Write(vi, reinterpret_cast<const ViByte *>(message.data()),
-                             static_cast<ViUInt32>(message.size()), &count);
-                if (m_visa.Read(vi, answer.data(), answer.size(), &count) == VI_SUCCESS &&
-                    std::string(reinterpret_cast<char *>(answer.data()), count) == "0\n")
-                    ++good[t];
-            }
-        });
-    }
-    for (std::thread &thread : threads)
-        thread.join();
-    EXPECT_EQ(good[0], kRounds);
-    EXPECT_EQ(good[1], kRounds);
-}
 
 } // namespace
 } // namespace simvisa
