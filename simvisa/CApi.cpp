@@ -5,7 +5,7 @@
 #include "visa/visa.h"
 #pragma GCC visibility pop
 
-#include "simvisa/SimVisa.h"
+#include "simvisa/Library.h"
 
 #include <atomic>
 
@@ -13,124 +13,122 @@ namespace {
 
 std::atomic<bool> g_unloaded{false};
 
-// The one simulator of the process, made at the first call. It goes when
-// the library is unloaded or the process ends; a call that comes later
-// (from another library's clean-up) gets VI_ERROR_SYSTEM_ERROR.
 class CLibraryInstance {
 public:
     ~CLibraryInstance() { g_unloaded = true; }
     simvisa::CSimVisa visa;
 };
 
-simvisa::CSimVisa *Visa() {
+} // namespace
+
+simvisa::CSimVisa *simvisa::LibraryVisa() {
     if (g_unloaded)
         return nullptr;
     static CLibraryInstance instance;
     return &instance.visa;
 }
 
-template <typename Fn> ViStatus Call(Fn fn) {
-    simvisa::CSimVisa *visa = Visa();
-    return visa != nullptr ? fn(*visa) : VI_ERROR_SYSTEM_ERROR;
-}
-
-} // namespace
-
 extern "C" {
 
 ViStatus viOpenDefaultRM(ViSession *rm) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.OpenDefaultRM(rm); });
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) { return visa.OpenDefaultRM(rm); });
 }
 
 ViStatus viFindRsrc(ViSession rm, ViConstString expr, ViFindList *list, ViUInt32 *count,
                     ViChar desc[]) {
-    return Call(
+    return simvisa::CallVisa(
         [&](simvisa::CSimVisa &visa) { return visa.FindRsrc(rm, expr, list, count, desc); });
 }
 
 ViStatus viFindNext(ViFindList list, ViChar desc[]) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.FindNext(list, desc); });
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) { return visa.FindNext(list, desc); });
 }
 
 ViStatus viOpen(ViSession rm, ViConstRsrc name, ViAccessMode mode, ViUInt32 timeout,
                 ViSession *vi) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.Open(rm, name, mode, timeout, vi); });
+    return simvisa::CallVisa(
+        [&](simvisa::CSimVisa &visa) { return visa.Open(rm, name, mode, timeout, vi); });
 }
 
 ViStatus viClose(ViObject obj) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.Close(obj); });
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) { return visa.Close(obj); });
 }
 
 ViStatus viGetAttribute(ViObject obj, ViAttr attr, void *value) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.GetAttribute(obj, attr, value); });
+    return simvisa::CallVisa(
+        [&](simvisa::CSimVisa &visa) { return visa.GetAttribute(obj, attr, value); });
 }
 
 ViStatus viSetAttribute(ViObject obj, ViAttr attr, ViAttrState value) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.SetAttribute(obj, attr, value); });
+    return simvisa::CallVisa(
+        [&](simvisa::CSimVisa &visa) { return visa.SetAttribute(obj, attr, value); });
 }
 
 ViStatus viWrite(ViSession vi, ViConstBuf buf, ViUInt32 count, ViUInt32 *written) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.Write(vi, buf, count, written); });
+    return simvisa::CallVisa(
+        [&](simvisa::CSimVisa &visa) { return visa.Write(vi, buf, count, written); });
 }
 
 ViStatus viRead(ViSession vi, ViBuf buf, ViUInt32 count, ViUInt32 *read) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.Read(vi, buf, count, read); });
+    return simvisa::CallVisa(
+        [&](simvisa::CSimVisa &visa) { return visa.Read(vi, buf, count, read); });
 }
 
 ViStatus viClear(ViSession vi) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.Clear(vi); });
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) { return visa.Clear(vi); });
 }
 
 ViStatus viReadSTB(ViSession vi, ViUInt16 *status) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.ReadSTB(vi, status); });
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) { return visa.ReadSTB(vi, status); });
 }
 
 ViStatus viParseRsrc(ViSession rm, ViConstRsrc name, ViUInt16 *intfType, ViUInt16 *intfNum) {
-    return Call([&](simvisa::CSimVisa &visa) {
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) {
         return visa.ParseRsrc(rm, name, intfType, intfNum, nullptr, nullptr, nullptr);
     });
 }
 
 ViStatus viParseRsrcEx(ViSession rm, ViConstRsrc name, ViUInt16 *intfType, ViUInt16 *intfNum,
                        ViChar rsrcClass[], ViChar expandedName[], ViChar aliasIfExists[]) {
-    return Call([&](simvisa::CSimVisa &visa) {
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) {
         return visa.ParseRsrc(rm, name, intfType, intfNum, rsrcClass, expandedName, aliasIfExists);
     });
 }
 
 ViStatus viStatusDesc(ViObject obj, ViStatus status, ViChar desc[]) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.StatusDesc(obj, status, desc); });
+    return simvisa::CallVisa(
+        [&](simvisa::CSimVisa &visa) { return visa.StatusDesc(obj, status, desc); });
 }
 
 ViStatus viFlush(ViSession vi, ViUInt16 mask) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.Flush(vi, mask); });
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) { return visa.Flush(vi, mask); });
 }
 
 ViStatus viLock(ViSession vi, ViAccessMode mode, ViUInt32 timeout, ViConstString requestedKey,
                 ViChar accessKey[]) {
-    return Call([&](simvisa::CSimVisa &visa) {
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) {
         return visa.Lock(vi, mode, timeout, requestedKey, accessKey);
     });
 }
 
 ViStatus viUnlock(ViSession vi) {
-    return Call([&](simvisa::CSimVisa &visa) { return visa.Unlock(vi); });
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) { return visa.Unlock(vi); });
 }
 
 ViStatus viDisableEvent(ViSession vi, ViEventType eventType, ViUInt16 mechanism) {
-    return Call([&](simvisa::CSimVisa &visa) {
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) {
         return visa.EventCall("viDisableEvent", vi, eventType, mechanism);
     });
 }
 
 ViStatus viDiscardEvents(ViSession vi, ViEventType eventType, ViUInt16 mechanism) {
-    return Call([&](simvisa::CSimVisa &visa) {
+    return simvisa::CallVisa([&](simvisa::CSimVisa &visa) {
         return visa.EventCall("viDiscardEvents", vi, eventType, mechanism);
     });
 }
 
 void simvisa_reset(void) {
-    if (simvisa::CSimVisa *visa = Visa())
+    if (simvisa::CSimVisa *visa = simvisa::LibraryVisa())
         visa->Reset();
 }
 

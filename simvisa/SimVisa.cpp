@@ -803,6 +803,14 @@ ViStatus CSimVisa::EventCall(const char *function, ViSession vi, ViEventType typ
     return status;
 }
 
+ViStatus CSimVisa::Unsupported(const char *function, ViObject object) {
+    const std::lock_guard lock(m_mutex);
+    const ViStatus status = InUse(object) ? VI_ERROR_NSUP_OPER : VI_ERROR_INV_OBJECT;
+    if (m_trace.IsOn())
+        Trace(function, object, ResourceOf(object), {}, status);
+    return status;
+}
+
 ViStatus CSimVisa::StatusDesc(ViObject object, ViStatus status, char *description) {
     const std::lock_guard lock(m_mutex);
     if (description == nullptr)

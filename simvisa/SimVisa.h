@@ -75,6 +75,10 @@ public:
     // viDisableEvent and viDiscardEvents: no events are ever enabled.
     ViStatus EventCall(const char *function, ViSession vi, ViEventType type, ViUInt16 mechanism);
 
+    // A VISA function the simulator does not offer: VI_ERROR_NSUP_OPER for
+    // an object it has, VI_ERROR_INV_OBJECT for any other.
+    ViStatus Unsupported(const char *function, ViObject object);
+
     // Closes every object and forgets the bench (test aid, simvisa_reset).
     void Reset();
 

@@ -158,6 +158,123 @@ ViStatus viUnlock(ViSession vi);
 ViStatus viDisableEvent(ViSession vi, ViEventType eventType, ViUInt16 mechanism);
 ViStatus viDiscardEvents(ViSession vi, ViEventType eventType, ViUInt16 mechanism);
 
+/* ---- Further functions of the standard: events, asynchronous, buffered,
+ * file and register-based I/O, GPIB, VXI and USB control. The simulated
+ * library exports them so that clients which look every function up (PyVISA)
+ * find them; it answers VI_ERROR_NSUP_OPER. Types as on 64-bit platforms. ---- */
+typedef unsigned long long ViUInt64;
+typedef long long ViInt64;
+typedef ViUInt64 ViBusAddress;
+typedef ViUInt64 ViBusAddress64;
+typedef ViUInt64 ViBusSize;
+typedef void *ViAddr;
+typedef ViUInt32 ViEventFilter;
+typedef ViUInt32 ViJobId;
+typedef ViStatus (*ViHndlr)(ViSession vi, ViEventType eventType, ViEvent event, ViAddr userHandle);
+
+ViStatus viEnableEvent(ViSession vi, ViEventType eventType, ViUInt16 mechanism,
+                       ViEventFilter context);
+ViStatus viWaitOnEvent(ViSession vi, ViEventType inEventType, ViUInt32 timeout,
+                       ViEventType *outEventType, ViEvent *outContext);
+ViStatus viInstallHandler(ViSession vi, ViEventType eventType, ViHndlr handler,
+                          ViAddr userHandle);
+ViStatus viUninstallHandler(ViSession vi, ViEventType eventType, ViHndlr handler,
+                            ViAddr userHandle);
+ViStatus viReadAsync(ViSession vi, ViBuf buf, ViUInt32 count, ViJobId *jobId);
+ViStatus viWriteAsync(ViSession vi, ViConstBuf buf, ViUInt32 count, ViJobId *jobId);
+ViStatus viTerminate(ViSession vi, ViUInt16 degree, ViJobId jobId);
+ViStatus viBufRead(ViSession vi, ViBuf buf, ViUInt32 count, ViUInt32 *read);
+ViStatus viBufWrite(ViSession vi, ViConstBuf buf, ViUInt32 count, ViUInt32 *written);
+ViStatus viSetBuf(ViSession vi, ViUInt16 mask, ViUInt32 size);
+ViStatus viReadToFile(ViSession vi, ViConstString fileName, ViUInt32 count, ViUInt32 *read);
+ViStatus viWriteFromFile(ViSession vi, ViConstString fileName, ViUInt32 count,
+                         ViUInt32 *written);
+ViStatus viAssertTrigger(ViSession vi, ViUInt16 protocol);
+ViStatus viAssertIntrSignal(ViSession vi, ViInt16 mode, ViUInt32 statusId);
+ViStatus viAssertUtilSignal(ViSession vi, ViUInt16 line);
+ViStatus viMapTrigger(ViSession vi, ViInt16 triggerSource, ViInt16 triggerDestination,
+                      ViUInt16 mode);
+ViStatus viUnmapTrigger(ViSession vi, ViInt16 triggerSource, ViInt16 triggerDestination);
+ViStatus viGpibCommand(ViSession vi, ViConstBuf command, ViUInt32 count, ViUInt32 *written);
+ViStatus viGpibControlATN(ViSession vi, ViUInt16 mode);
+ViStatus viGpibControlREN(ViSession vi, ViUInt16 mode);
+ViStatus viGpibPassControl(ViSession vi, ViUInt16 primary, ViUInt16 secondary);
+ViStatus viGpibSendIFC(ViSession vi);
+ViStatus viVxiCommandQuery(ViSession vi, ViUInt16 mode, ViUInt32 command, ViUInt32 *response);
+ViStatus viUsbControlIn(ViSession vi, ViInt16 requestType, ViInt16 request, ViUInt16 value,
+                        ViUInt16 index, ViUInt16 length, ViBuf buf, ViUInt16 *read);
+ViStatus viUsbControlOut(ViSession vi, ViInt16 requestType, ViInt16 request, ViUInt16 value,
+                         ViUInt16 index, ViUInt16 length, ViConstBuf buf);
+ViStatus viMapAddress(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize size,
+                      ViBoolean access, ViAddr suggested, ViAddr *address);
+ViStatus viUnmapAddress(ViSession vi);
+ViStatus viMemAlloc(ViSession vi, ViBusSize size, ViBusAddress *offset);
+ViStatus viMemFree(ViSession vi, ViBusAddress offset);
+ViStatus viMove(ViSession vi, ViUInt16 sourceSpace, ViBusAddress sourceOffset,
+                ViUInt16 sourceWidth, ViUInt16 destinationSpace, ViBusAddress destinationOffset,
+                ViUInt16 destinationWidth, ViBusSize length);
+ViStatus viMoveAsync(ViSession vi, ViUInt16 sourceSpace, ViBusAddress sourceOffset,
+                     ViUInt16 sourceWidth, ViUInt16 destinationSpace,
+                     ViBusAddress destinationOffset, ViUInt16 destinationWidth, ViBusSize length,
+                     ViJobId *jobId);
+ViStatus viIn8(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt8 *value);
+ViStatus viIn16(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt16 *value);
+ViStatus viIn32(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt32 *value);
+ViStatus viIn64(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt64 *value);
+ViStatus viIn8Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViUInt8 *value);
+ViStatus viIn16Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViUInt16 *value);
+ViStatus viIn32Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViUInt32 *value);
+ViStatus viIn64Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViUInt64 *value);
+ViStatus viOut8(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt8 value);
+ViStatus viOut16(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt16 value);
+ViStatus viOut32(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt32 value);
+ViStatus viOut64(ViSession vi, ViUInt16 space, ViBusAddress offset, ViUInt64 value);
+ViStatus viOut8Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViUInt8 value);
+ViStatus viOut16Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViUInt16 value);
+ViStatus viOut32Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViUInt32 value);
+ViStatus viOut64Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViUInt64 value);
+ViStatus viMoveIn8(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize length,
+                   ViUInt8 *buf);
+ViStatus viMoveIn16(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize length,
+                    ViUInt16 *buf);
+ViStatus viMoveIn32(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize length,
+                    ViUInt32 *buf);
+ViStatus viMoveIn64(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize length,
+                    ViUInt64 *buf);
+ViStatus viMoveIn8Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViBusSize length,
+                     ViUInt8 *buf);
+ViStatus viMoveIn16Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViBusSize length,
+                      ViUInt16 *buf);
+ViStatus viMoveIn32Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViBusSize length,
+                      ViUInt32 *buf);
+ViStatus viMoveIn64Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViBusSize length,
+                      ViUInt64 *buf);
+ViStatus viMoveOut8(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize length,
+                    const ViUInt8 *buf);
+ViStatus viMoveOut16(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize length,
+                     const ViUInt16 *buf);
+ViStatus viMoveOut32(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize length,
+                     const ViUInt32 *buf);
+ViStatus viMoveOut64(ViSession vi, ViUInt16 space, ViBusAddress offset, ViBusSize length,
+                     const ViUInt64 *buf);
+ViStatus viMoveOut8Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViBusSize length,
+                      const ViUInt8 *buf);
+ViStatus viMoveOut16Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViBusSize length,
+                       const ViUInt16 *buf);
+ViStatus viMoveOut32Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViBusSize length,
+                       const ViUInt32 *buf);
+ViStatus viMoveOut64Ex(ViSession vi, ViUInt16 space, ViBusAddress64 offset, ViBusSize length,
+                       const ViUInt64 *buf);
+/* Direct access to mapped memory: no status (the simulated library reads 0). */
+void viPeek8(ViSession vi, ViAddr address, ViUInt8 *value);
+void viPeek16(ViSession vi, ViAddr address, ViUInt16 *value);
+void viPeek32(ViSession vi, ViAddr address, ViUInt32 *value);
+void viPeek64(ViSession vi, ViAddr address, ViUInt64 *value);
+void viPoke8(ViSession vi, ViAddr address, ViUInt8 value);
+void viPoke16(ViSession vi, ViAddr address, ViUInt16 value);
+void viPoke32(ViSession vi, ViAddr address, ViUInt32 value);
+void viPoke64(ViSession vi, ViAddr address, ViUInt64 value);
+
 /* Function-pointer types for callers that load a VISA library at run time. */
 typedef ViStatus (*ViOpenDefaultRMFn)(ViSession *);
 typedef ViStatus (*ViFindRsrcFn)(ViSession, ViConstString, ViFindList *, ViUInt32 *, ViChar[]);

@@ -84,8 +84,8 @@ TEST_F(CApi, ExportsTheVisaFunctionsAndHidesEverythingElse) {
     for (const char *name : kExported)
         EXPECT_NE(dlsym(m_handle, name), nullptr) << name;
     // The simulator's classes stay inside the library.
-    EXPECT_EQ(dlsym(m_handle, "_ZN8CSimVisa13OpenDefaultRMEPj"), nullptr);
-    EXPECT_EQ(dlsym(m_handle, "_ZN6CBench7BuiltInEv"), nullptr);
+    EXPECT_EQ(dlsym(m_handle, "_ZN7simvisa8CSimVisa13OpenDefaultRMEPj"), nullptr);
+    EXPECT_EQ(dlsym(m_handle, "_ZN7simvisa6CBench7BuiltInEv"), nullptr);
 }
 
 TEST_F(CApi, TalksToTheDefaultSwitchbox) {
@@ -138,6 +138,53 @@ TEST_F(CApi, ReadsTheBenchNamedBySimvisaBench) {
     ASSERT_EQ(m_findRsrc(rm, "?*INSTR", &list, &count, name.data()), VI_SUCCESS);
     EXPECT_EQ(count, 1u);
     EXPECT_STREQ(name.data(), "VXI0::72::INSTR");
+}
+
+// Functions the simulated instruments have no use for: each is there,
+// refuses a session with VI_ERROR_NSUP_OPER and anything else with
+// VI_ERROR_INV_OBJECT, and leaves its outputs cleared.
+TEST_F(CApi, OperationsWithoutUseAnswerNotSupported) {
+    ViSession rm = VI_NULL;
+    ASSERT_EQ(m_openDefaultRM(&rm), VI_SUCCESS);
+    ViSession vi = VI_NULL;
+    ASSERT_EQ(m_open(rm, "GPIB-VXI0::72::INSTR", VI_NO_LOCK, 0, &vi), VI_SUCCESS);
+    decltype(&viEnableEvent) enableEvent = nullptr;
+    decltype(&viWaitOnEvent) waitOnEvent = nullptr;
+    decltype(&viIn16) in16 = nullptr;
+    decltype(&viMemAlloc) memAlloc = nullptr;
+    decltype(&viGpibCommand) gpibCommand = nullptr;
+    decltype(&viPeek32) peek32 = nullptr;
+    Resolve("viEnableEvent", enableEvent);
+    Resolve("viWaitOnEvent", waitOnEvent);
+    Resolve("viIn16", in16);
+    Resolve("viMemAlloc", memAlloc);
+    Resolve("viGpibCommand", gpibCommand);
+    Resolve("viPeek32", peek32);
+    for (const ViSession object : {vi, rm, static_cast<ViSession>(0xDEAD)}) {
+        const ViStatus expected = object == 0xDEAD ? VI_ERROR_INV_OBJECT : VI_ERROR_NSUP_OPER;
+        EXPECT_EQ(enableEvent(object, 0x3FFF200Bu, 1, 0), expected);
+        ViEventType type = 7;
+        ViEvent context = 7;
+        EXPECT_EQ(waitOnEvent(object, VI_ALL_ENABLED_EVENTS, 0, &type, &context), expected);
+        EXPECT_EQ(type, 0u);
+        EXPECT_EQ(context, 0u);
+        ViUInt16 value = 7;
+        EXPECT_EQ(in16(object, 1, 0x10, &value), expected);
+        EXPECT_EQ(value, 0u);
+        ViBusAddress offset = 7;
+        EXPECT_EQ(memAlloc(object, 64, &offset), expected);
+        EXPECT_EQ(offset, 0u);
+        ViUInt32 written = 7;
+        EXPECT_EQ(gpibCommand(object, reinterpret_cast<const ViByte *>("?"), 1, &written),
+                  expected);
+        EXPECT_EQ(written, 0u);
+        ViUInt32 peeked = 7;
+        peek32(object, nullptr, &peeked);
+        EXPECT_EQ(peeked, 0u);
+    }
+    EXPECT_EQ(enableEvent(vi, 0x3FFF200Bu, 1, 0), VI_ERROR_NSUP_OPER); // null outputs are fine
+    EXPECT_EQ(waitOnEvent(vi, VI_ALL_ENABLED_EVENTS, 0, nullptr, nullptr), VI_ERROR_NSUP_OPER);
+    EXPECT_EQ(m_close(rm), VI_SUCCESS);
 }
 
 } // namespace

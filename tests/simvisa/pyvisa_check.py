@@ -22,6 +22,16 @@ def check(what, got, expected):
     print("ok: %s: %r" % (what, got))
 
 
+def expect_not_supported(what, call):
+    """The call must raise VisaIOError with VI_ERROR_NSUP_OPER (no AttributeError)."""
+    try:
+        call()
+    except pyvisa.errors.VisaIOError as error:
+        check(what, error.error_code, pyvisa.constants.StatusCode.error_nonsupported_operation)
+        return
+    sys.exit("FAIL: %s: no VisaIOError" % what)
+
+
 def main():
     library = sys.argv[1]
     rm = pyvisa.ResourceManager(library)
@@ -32,6 +42,14 @@ def main():
     switchbox.write("ROUT:CLOS (@10005)")
     check("ROUT:CLOS? (@10005)", switchbox.query("ROUT:CLOS? (@10005)").strip(), "1")
     check("SYST:ERR?", switchbox.query("SYST:ERR?").strip(), '0,"No error"')
+    check("functions PyVISA looked for and did not find",
+          sorted(getattr(rm.visalib.lib, "_functions_failed", [])), [])
+    expect_not_supported("enable_event", lambda: switchbox.enable_event(
+        pyvisa.constants.EventType.service_request, pyvisa.constants.EventMechanism.queue))
+    expect_not_supported("wait_on_event", lambda: switchbox.wait_on_event(
+        pyvisa.constants.EventType.service_request, 0))
+    expect_not_supported("assert_trigger", switchbox.assert_trigger)
+    check("after the refusals, *OPC?", switchbox.query("*OPC?").strip(), "1")
     switchbox.close()
     rm.close()
     print("ok: session and resource manager closed")
