@@ -392,9 +392,9 @@ private:
         CBench::SFault fault;
         const std::string action = Text(object, path, "action");
         const SActionName *found = nullptr;
-        for (const SActionName &a : kActions)
-            if (a.name == action)
-                found = &a;
+        for (const SActionName &known : kActions)
+            if (known.name == action)
+                found = &known;
         if (found == nullptr)
             Fail(Join(path, "action"),
                  "unknown action " + Shown(action) +

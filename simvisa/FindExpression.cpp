@@ -13,7 +13,7 @@ constexpr int kMaxNesting = 64;
 
 } // namespace
 
-// Recursive descent over the expression, building Thompson fragments.
+// Recursive descent over the expression, building the automaton piece by piece.
 class CFindExpression::CCompiler {
 public:
     CCompiler(std::string_view text, std::vector<SState> &states)
@@ -211,17 +211,17 @@ void CFindExpression::AddState(std::vector<int> &list, std::vector<unsigned> &ma
                                unsigned generation, int state) const {
     std::vector<int> pending{state};
     while (!pending.empty()) {
-        const int s = pending.back();
+        const int index = pending.back();
         pending.pop_back();
-        if (s == kNoState || mark[static_cast<std::size_t>(s)] == generation)
+        if (index == kNoState || mark[static_cast<std::size_t>(index)] == generation)
             continue;
-        mark[static_cast<std::size_t>(s)] = generation;
-        const SState &st = m_states[static_cast<std::size_t>(s)];
-        if (st.split) {
-            pending.push_back(st.alt);
-            pending.push_back(st.next);
+        mark[static_cast<std::size_t>(index)] = generation;
+        const SState &reached = m_states[static_cast<std::size_t>(index)];
+        if (reached.split) {
+            pending.push_back(reached.alt);
+            pending.push_back(reached.next);
         } else {
-            list.push_back(s);
+            list.push_back(index);
         }
     }
 }
@@ -232,20 +232,20 @@ bool CFindExpression::Matches(std::string_view name) const {
     std::vector<int> current;
     std::vector<int> next;
     AddState(current, mark, generation, m_start);
-    for (char c : name) {
+    for (char character : name) {
         ++generation;
         next.clear();
-        for (int s : current) {
-            const SState &st = m_states[static_cast<std::size_t>(s)];
-            if (s != m_match && st.accepts.test(static_cast<unsigned char>(c)))
-                AddState(next, mark, generation, st.next);
+        for (int index : current) {
+            const SState &state = m_states[static_cast<std::size_t>(index)];
+            if (index != m_match && state.accepts.test(static_cast<unsigned char>(character)))
+                AddState(next, mark, generation, state.next);
         }
         current.swap(next);
         if (current.empty())
             return false;
     }
-    for (int s : current)
-        if (s == m_match)
+    for (int index : current)
+        if (index == m_match)
             return true;
     return false;
 }

@@ -67,16 +67,16 @@ bool IsHostText(std::string_view text) {
 } // namespace
 
 std::optional<ViUInt16> CResourceName::InterfaceFromText(std::string_view text) {
-    for (const SInterface &i : kInterfaces)
-        if (i.type != VI_INTF_ASRL && EqualNoCase(text, i.keyword))
-            return i.type;
+    for (const SInterface &known : kInterfaces)
+        if (known.type != VI_INTF_ASRL && EqualNoCase(text, known.keyword))
+            return known.type;
     return std::nullopt;
 }
 
 std::string_view CResourceName::InterfaceKeyword(ViUInt16 type) {
-    for (const SInterface &i : kInterfaces)
-        if (i.type == type)
-            return i.keyword;
+    for (const SInterface &known : kInterfaces)
+        if (known.type == type)
+            return known.keyword;
     return {};
 }
 
@@ -85,9 +85,9 @@ std::optional<CResourceName> CResourceName::Parse(std::string_view text) {
     const std::size_t separator = text.find(kSeparator);
     const std::string_view head = text.substr(0, separator);
     const SInterface *found = nullptr;
-    for (const SInterface &i : kInterfaces) {
-        if (simvisa::StartsWithNoCase(head, i.keyword)) {
-            found = &i;
+    for (const SInterface &known : kInterfaces) {
+        if (simvisa::StartsWithNoCase(head, known.keyword)) {
+            found = &known;
             break;
         }
     }

@@ -18,9 +18,9 @@ std::unique_ptr<CInstrument> CSimResource::MakeInstrument(const CBench::SInstrum
     std::unique_ptr<CInstrument> instrument;
     if (description.kind == CBench::EKind::Switchbox) {
         std::vector<CCard> cards;
-        for (const CBench::SCard &c : description.cards) {
-            CCard card(c.number, c.type, c.function);
-            for (int channel : c.closed)
+        for (const CBench::SCard &listed : description.cards) {
+            CCard card(listed.number, listed.type, listed.function);
+            for (int channel : listed.closed)
                 card.SetClosed(channel, true);
             cards.push_back(std::move(card));
         }

@@ -22,7 +22,6 @@ public:
     // Cards with distinct numbers 1..99.
     CSwitchbox(std::string idn, std::vector<CCard> cards, int selfTestResult = 0);
 
-    // Null when no card has the number.
     // The card with this number; null for none (also outside 1..99).
     CCard *FindCard(long number);
     const CCard *FindCard(long number) const;
