@@ -128,7 +128,7 @@ void Run(simvisa::CSimVisa &visa, CProgram &program) {
     while (!program.AtEnd()) {
         CTextBuffer text;
         ViObject made = VI_NULL;
-        switch (program.Byte() % 19) {
+        switch (program.Byte() % 20) {
         case 0:
             visa.OpenDefaultRM(&made);
             break;
@@ -190,7 +190,9 @@ void Run(simvisa::CSimVisa &visa, CProgram &program) {
         case 11: {
             const ViSession vi = handles.Pick(program);
             const ViAccessMode mode = program.Byte() % 4;
-            visa.Lock(vi, mode, 0, program.Pick(kKeys), text.Data());
+            // A millisecond at most: another session's lock is waited for in real time.
+            const ViUInt32 timeout = program.Byte() % 2;
+            visa.Lock(vi, mode, timeout, program.Pick(kKeys), text.Data());
             break;
         }
         case 12:
@@ -223,6 +225,9 @@ void Run(simvisa::CSimVisa &visa, CProgram &program) {
         case 17:
             if (program.Byte() == 0)
                 visa.Reset();
+            break;
+        case 18:
+            visa.Unsupported("viEnableEvent", handles.Pick(program));
             break;
         default: {
             // A whole query: write, then read it all.
