@@ -8,6 +8,7 @@
 #ifndef SFP_SIMVISA_SIMVISA_H
 #define SFP_SIMVISA_SIMVISA_H
 
+#include "simvisa/LanSessions.h"
 #include "simvisa/Session.h"
 #include "simvisa/SimResource.h"
 #include "simvisa/Trace.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -68,6 +70,16 @@ private:
         std::size_t next = 0;
     };
 
+    // A TCPIP resource the bench does not simulate: opened over the network.
+    struct SLanTarget {
+        CResourceName name;
+        std::uint16_t portmapperPort;
+        ViSession vi;
+    };
+    std::optional<SLanTarget> LanTarget(ViSession rm, const char *name);
+    void TraceLan(const char *function, ViObject object, std::string_view resource,
+                  std::string_view detail, ViStatus status);
+
     void LoadBench();
     ViObject NewObject() { return m_nextObject++; }
     bool IsRm(ViObject object) const { return m_rms.count(object) != 0; }
@@ -99,6 +111,11 @@ private:
     ViObject m_nextObject = 1;
     bool m_realTime = false;
     CTrace m_trace;
+    std::vector<CBench::SLanResource> m_lanResources;
+    simvisa::CLanSessions m_lan{
+        [this](const char *function, ViObject object, std::string_view resource,
+               std::string_view detail,
+               ViStatus status) { TraceLan(function, object, resource, detail, status); }};
 };
 
 #endif
