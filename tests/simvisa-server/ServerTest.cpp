@@ -264,6 +264,8 @@ TEST_F(ServerTest, ClientsShareOneBench) {
     EXPECT_EQ(Query(gateway, "ROUT:CLOS? (@10012)\n"), "1\n");
     EXPECT_EQ(Query(socket, "ROUT:CLOS? (@10012)\n"), "1\n");
     EXPECT_EQ(Write(socket, "ROUT:OPEN (@10012)\n"), VI_SUCCESS);
+    // A raw socket says nothing when a command is done: its own query first.
+    EXPECT_EQ(Query(socket, "ROUT:CLOS? (@10012)\n"), "0\n");
     EXPECT_EQ(Query(instr, "ROUT:CLOS? (@10012)\n"), "0\n");
 }
 
