@@ -161,7 +161,7 @@ CVxi11Service::SResult CVxi11Service::CreateLink(CXdrReader &args, const SClient
         error = vxi11::kDeviceNotAccessible;
     } else {
         switch (m_links.Create(*resource, client.address, client.connection, lockDevice,
-                               lockTimeout, lid)) {
+                               LockWait(lockTimeout), lid)) {
         case CLinkTable::EOpen::Ok:
             break;
         case CLinkTable::EOpen::Locked:
@@ -204,7 +204,7 @@ CVxi11Service::SResult CVxi11Service::DeviceWrite(CXdrReader &args, const SClien
     } else if (end) {
         CSimVisa &visa = m_links.Visa();
         visa.SetAttribute(vi, VI_ATTR_TMO_VALUE, ioTimeout);
-        const ViStatus status = WithLockWait(flags, lockTimeout, [&] {
+        const ViStatus status = WithLockWait(flags, LockWait(lockTimeout), [&] {
             ViUInt32 written = 0;
             return visa.Write(vi, reinterpret_cast<const ViByte *>(message.data()),
                               static_cast<ViUInt32>(message.size()), &written);
@@ -243,7 +243,7 @@ CVxi11Service::SResult CVxi11Service::DeviceRead(CXdrReader &args, const SClient
         visa.SetAttribute(vi, VI_ATTR_TERMCHAR_EN, useTermChar ? VI_TRUE : VI_FALSE);
         data.resize(std::min(requestSize, kMaxReadSize));
         ViUInt32 read = 0;
-        const ViStatus status = WithLockWait(flags, lockTimeout, [&] {
+        const ViStatus status = WithLockWait(flags, LockWait(lockTimeout), [&] {
             return visa.Read(vi, reinterpret_cast<ViByte *>(data.data()),
                              static_cast<ViUInt32>(data.size()), &read);
         });
@@ -279,7 +279,8 @@ CVxi11Service::SResult CVxi11Service::DeviceReadStb(CXdrReader &args, const SCli
     } else {
         CSimVisa &visa = m_links.Visa();
         visa.SetAttribute(vi, VI_ATTR_TMO_VALUE, ioTimeout);
-        error = ErrorOf(WithLockWait(flags, lockTimeout, [&] { return visa.ReadSTB(vi, &stb); }));
+        error = ErrorOf(
+            WithLockWait(flags, LockWait(lockTimeout), [&] { return visa.ReadSTB(vi, &stb); }));
     }
     if (m_trace.IsOn())
         Trace("device_readstb", lid, client, "stb=" + std::to_string(stb), error);
@@ -305,7 +306,7 @@ CVxi11Service::SResult CVxi11Service::Generic(std::uint32_t procedure, CXdrReade
         error = vxi11::kOperationNotSupported; // the simulated instruments have no trigger
     } else if (procedure == vxi11::kDeviceClear) {
         CSimVisa &visa = m_links.Visa();
-        error = ErrorOf(WithLockWait(flags, lockTimeout, [&] { return visa.Clear(vi); }));
+        error = ErrorOf(WithLockWait(flags, LockWait(lockTimeout), [&] { return visa.Clear(vi); }));
     }
     if (m_trace.IsOn())
         Trace(ProcedureName(procedure), lid, client, {}, error);
@@ -324,7 +325,7 @@ CVxi11Service::SResult CVxi11Service::DeviceLock(CXdrReader &args, const SClient
         error = vxi11::kInvalidLink;
     } else {
         CSimVisa &visa = m_links.Visa();
-        const ViStatus status = WithLockWait(flags, lockTimeout, [&] {
+        const ViStatus status = WithLockWait(flags, LockWait(lockTimeout), [&] {
             const ViStatus locked = visa.Lock(vi, VI_EXCLUSIVE_LOCK, 0, nullptr, nullptr);
             return locked == VI_ERROR_TMO ? VI_ERROR_RSRC_LOCKED : locked;
         });

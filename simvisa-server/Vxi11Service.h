@@ -35,8 +35,10 @@ public:
         std::uint64_t connection = 0;
     };
 
-    CVxi11Service(CLinkTable &links, CServerTrace &trace, std::uint16_t abortPort)
-        : m_links(links), m_trace(trace), m_abortPort(abortPort) {}
+    // A client's lock time-out is waited out for at most `maxLockWaitMs`.
+    CVxi11Service(CLinkTable &links, CServerTrace &trace, std::uint16_t abortPort,
+                  std::uint32_t maxLockWaitMs = CSimVisa::kMaxRealWaitMs)
+        : m_links(links), m_trace(trace), m_abortPort(abortPort), m_maxLockWaitMs(maxLockWaitMs) {}
 
     // The reply record, or null when the record is no RPC call.
     std::optional<std::string> Handle(EChannel channel, std::string_view record,
@@ -66,9 +68,14 @@ private:
     void Trace(const char *function, std::int32_t lid, const SClient &client,
                std::string_view detail, std::int32_t error);
 
+    std::uint32_t LockWait(std::uint32_t requestedMs) const {
+        return requestedMs < m_maxLockWaitMs ? requestedMs : m_maxLockWaitMs;
+    }
+
     CLinkTable &m_links;
     CServerTrace &m_trace;
     std::uint16_t m_abortPort;
+    std::uint32_t m_maxLockWaitMs;
 };
 
 } // namespace simvisa
