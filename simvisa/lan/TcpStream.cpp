@@ -16,6 +16,7 @@ namespace simvisa {
 namespace {
 
 constexpr std::size_t kAddressTextSize = INET6_ADDRSTRLEN + 8;
+constexpr std::size_t kReceiveChunk = 65536;
 
 struct SAddressInfo {
     addrinfo *list = nullptr;
@@ -154,23 +155,27 @@ CTcpStream::EResult CTcpStream::SendAll(std::string_view bytes, std::uint32_t ti
 CTcpStream::EResult CTcpStream::Receive(std::string &bytes, std::size_t maxBytes,
                                         std::uint32_t timeoutMs) {
     const Clock::time_point start = Clock::now();
-    std::array<char, 16384> chunk{};
+    const std::size_t before = bytes.size();
+    // Without a time-out a blocking socket waits in recv itself; otherwise
+    // the wait is a poll, and the answer is mostly not there yet.
+    const bool waitInReceive = timeoutMs == kInfinite;
     for (;;) {
-        const std::size_t want = std::min(maxBytes, chunk.size());
-        const ssize_t got = ::recv(m_fd, chunk.data(), want, MSG_DONTWAIT);
-        if (got > 0) {
-            bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        bool timedOut = false;
+        if (!waitInReceive && !WaitFor(POLLIN, timeoutMs, start, timedOut))
+            return timedOut ? EResult::TimedOut : EResult::Failed;
+        bytes.resize(before + std::min(maxBytes, kReceiveChunk));
+        const ssize_t got = ::recv(m_fd, bytes.data() + before, bytes.size() - before, 0);
+        bytes.resize(before + (got > 0 ? static_cast<std::size_t>(got) : 0));
+        if (got > 0)
             return EResult::Ok;
-        }
         if (got == 0)
             return EResult::Closed;
-        if (errno == EINTR)
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (waitInReceive && !WaitFor(POLLIN, timeoutMs, start, timedOut))
+                return EResult::Failed;
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return EResult::Closed;
-        bool timedOut = false;
-        if (!WaitFor(POLLIN, timeoutMs, start, timedOut))
-            return timedOut ? EResult::TimedOut : EResult::Failed;
+        }
+        return EResult::Closed;
     }
 }
 
