@@ -30,21 +30,6 @@ constexpr std::uint32_t kRegisterTimeoutMs = 500;
 // about to be refused.
 constexpr std::size_t kExtraConnections = 16;
 
-std::string AddressText(const sockaddr_storage &address) {
-    std::array<char, INET6_ADDRSTRLEN> text{};
-    std::uint16_t port = 0;
-    if (address.ss_family == AF_INET6) {
-        const auto &v6 = reinterpret_cast<const sockaddr_in6 &>(address);
-        inet_ntop(AF_INET6, &v6.sin6_addr, text.data(), text.size());
-        port = ntohs(v6.sin6_port);
-        return "[" + std::string(text.data()) + "]:" + std::to_string(port);
-    }
-    const auto &v4 = reinterpret_cast<const sockaddr_in &>(address);
-    inet_ntop(AF_INET, &v4.sin_addr, text.data(), text.size());
-    port = ntohs(v4.sin_port);
-    return std::string(text.data()) + ":" + std::to_string(port);
-}
-
 const char *KindName(int kind) {
     static constexpr std::array kNames{"socket", "vxi11", "vxi11-abort", "portmapper",
                                        "portmapper-udp"};
@@ -105,7 +90,8 @@ bool CServer::Listen(EKind kind, int port, const std::string &resource, std::str
                         : ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
     m_listeners.push_back(listener);
     m_listening.push_back(std::string(KindName(static_cast<int>(kind))) + " " +
-                          AddressText(address) + (resource.empty() ? "" : " " + resource));
+                          CTcpStream::AddressText(&address, true) +
+                          (resource.empty() ? "" : " " + resource));
     return true;
 }
 

@@ -50,6 +50,19 @@ ViStatus WithLockWait(std::int32_t flags, std::uint32_t lockTimeoutMs, Fn fn) {
     }
 }
 
+// Device_GenericParms
+struct SGenericParms {
+    std::int32_t lid = 0;
+    std::int32_t flags = 0;
+    std::uint32_t lockTimeout = 0;
+    std::uint32_t ioTimeout = 0;
+
+    bool Decode(CXdrReader &args) {
+        return args.Int32(lid) && args.Int32(flags) && args.UInt32(lockTimeout) &&
+               args.UInt32(ioTimeout);
+    }
+};
+
 std::int32_t ErrorOf(ViStatus status) {
     switch (status) {
     case VI_SUCCESS:
@@ -264,13 +277,10 @@ CVxi11Service::SResult CVxi11Service::DeviceRead(CXdrReader &args, const SClient
 }
 
 CVxi11Service::SResult CVxi11Service::DeviceReadStb(CXdrReader &args, const SClient &client) {
-    std::int32_t lid = 0;
-    std::int32_t flags = 0;
-    std::uint32_t lockTimeout = 0;
-    std::uint32_t ioTimeout = 0;
-    if (!args.Int32(lid) || !args.Int32(flags) || !args.UInt32(lockTimeout) ||
-        !args.UInt32(ioTimeout))
+    SGenericParms parms;
+    if (!parms.Decode(args))
         return Garbage();
+    const auto [lid, flags, lockTimeout, ioTimeout] = parms;
     const ViSession vi = m_links.Session(lid);
     std::int32_t error = vxi11::kNoError;
     ViUInt16 stb = 0;
@@ -291,13 +301,10 @@ CVxi11Service::SResult CVxi11Service::DeviceReadStb(CXdrReader &args, const SCli
 
 CVxi11Service::SResult CVxi11Service::Generic(std::uint32_t procedure, CXdrReader &args,
                                               const SClient &client) {
-    std::int32_t lid = 0;
-    std::int32_t flags = 0;
-    std::uint32_t lockTimeout = 0;
-    std::uint32_t ioTimeout = 0;
-    if (!args.Int32(lid) || !args.Int32(flags) || !args.UInt32(lockTimeout) ||
-        !args.UInt32(ioTimeout))
+    SGenericParms parms;
+    if (!parms.Decode(args))
         return Garbage();
+    const auto [lid, flags, lockTimeout, ioTimeout] = parms;
     const ViSession vi = m_links.Session(lid);
     std::int32_t error = vxi11::kNoError;
     if (vi == VI_NULL) {

@@ -37,10 +37,8 @@ ViStatus CSocketSession::Connect() {
     return VI_SUCCESS;
 }
 
-ViStatus CSocketSession::Send(std::string_view bytes) {
-    if (!m_stream.IsOpen())
-        return VI_ERROR_CONN_LOST;
-    switch (m_stream.SendAll(bytes, Timeout())) {
+ViStatus CSocketSession::StatusOf(CTcpStream::EResult result) {
+    switch (result) {
     case CTcpStream::EResult::Ok:
         return VI_SUCCESS;
     case CTcpStream::EResult::TimedOut:
@@ -49,6 +47,12 @@ ViStatus CSocketSession::Send(std::string_view bytes) {
         m_stream.Close();
         return VI_ERROR_CONN_LOST;
     }
+}
+
+ViStatus CSocketSession::Send(std::string_view bytes) {
+    if (!m_stream.IsOpen())
+        return VI_ERROR_CONN_LOST;
+    return StatusOf(m_stream.SendAll(bytes, Timeout()));
 }
 
 ViStatus CSocketSession::Write(const ViByte *buffer, ViUInt32 count, ViUInt32 &written) {
@@ -64,15 +68,7 @@ ViStatus CSocketSession::ReceiveMore(std::uint32_t timeoutMs) {
         return VI_ERROR_CONN_LOST;
     if (m_input.size() >= kMaxBuffered)
         return VI_ERROR_IO;
-    switch (m_stream.Receive(m_input, kMaxBuffered - m_input.size(), timeoutMs)) {
-    case CTcpStream::EResult::Ok:
-        return VI_SUCCESS;
-    case CTcpStream::EResult::TimedOut:
-        return VI_ERROR_TMO;
-    default:
-        m_stream.Close();
-        return VI_ERROR_CONN_LOST;
-    }
+    return StatusOf(m_stream.Receive(m_input, kMaxBuffered - m_input.size(), timeoutMs));
 }
 
 ViStatus CSocketSession::Read(ViByte *buffer, ViUInt32 count, ViUInt32 &read) {

@@ -39,6 +39,8 @@ private:
     // Waits for more input; VI_SUCCESS when some came.
     ViStatus ReceiveMore(std::uint32_t timeoutMs);
     ViStatus Send(std::string_view bytes);
+    // The status of a transfer; a failed connection is closed.
+    ViStatus StatusOf(CTcpStream::EResult result);
 
     std::uint16_t m_port;
     CTcpStream m_stream;

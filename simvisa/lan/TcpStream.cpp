@@ -35,24 +35,6 @@ int RemainingMs(std::uint32_t timeoutMs, CTcpStream::Clock::time_point start) {
     return spent >= timeoutMs ? 0 : static_cast<int>(timeoutMs - spent);
 }
 
-std::string NumericAddress(const sockaddr_storage &address, bool withPort) {
-    std::array<char, kAddressTextSize> text{};
-    std::uint16_t port = 0;
-    if (address.ss_family == AF_INET) {
-        const auto &v4 = reinterpret_cast<const sockaddr_in &>(address);
-        inet_ntop(AF_INET, &v4.sin_addr, text.data(), text.size());
-        port = ntohs(v4.sin_port);
-    } else if (address.ss_family == AF_INET6) {
-        const auto &v6 = reinterpret_cast<const sockaddr_in6 &>(address);
-        inet_ntop(AF_INET6, &v6.sin6_addr, text.data(), text.size());
-        port = ntohs(v6.sin6_port);
-    }
-    std::string result = text.data();
-    if (withPort)
-        result += ":" + std::to_string(port);
-    return result;
-}
-
 } // namespace
 
 CTcpStream &CTcpStream::operator=(CTcpStream &&other) noexcept {
@@ -62,6 +44,26 @@ CTcpStream &CTcpStream::operator=(CTcpStream &&other) noexcept {
         other.m_fd = -1;
     }
     return *this;
+}
+
+std::string CTcpStream::AddressText(const void *sockaddrStorage, bool withPort) {
+    const auto &address = *static_cast<const sockaddr_storage *>(sockaddrStorage);
+    std::array<char, kAddressTextSize> text{};
+    std::uint16_t port = 0;
+    const bool v6 = address.ss_family == AF_INET6;
+    if (v6) {
+        const auto &v6Address = reinterpret_cast<const sockaddr_in6 &>(address);
+        inet_ntop(AF_INET6, &v6Address.sin6_addr, text.data(), text.size());
+        port = ntohs(v6Address.sin6_port);
+    } else if (address.ss_family == AF_INET) {
+        const auto &v4Address = reinterpret_cast<const sockaddr_in &>(address);
+        inet_ntop(AF_INET, &v4Address.sin_addr, text.data(), text.size());
+        port = ntohs(v4Address.sin_port);
+    }
+    if (!withPort)
+        return text.data();
+    return (v6 ? "[" + std::string(text.data()) + "]" : std::string(text.data())) + ":" +
+           std::to_string(port);
 }
 
 void CTcpStream::Close() {
@@ -194,7 +196,7 @@ std::string CTcpStream::PeerText() const {
     socklen_t length = sizeof address;
     if (::getpeername(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return "?";
-    return NumericAddress(address, true);
+    return AddressText(&address, true);
 }
 
 std::string CTcpStream::PeerAddress() const {
@@ -202,7 +204,7 @@ std::string CTcpStream::PeerAddress() const {
     socklen_t length = sizeof address;
     if (::getpeername(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return {};
-    return NumericAddress(address, false);
+    return AddressText(&address, false);
 }
 
 } // namespace simvisa

@@ -46,6 +46,9 @@ public:
     // The numeric address this side is connected from or to.
     std::string PeerAddress() const;
 
+    // "127.0.0.1:40312", "[::1]:40312"; without the port: "127.0.0.1", "::1".
+    static std::string AddressText(const void *sockaddrStorage, bool withPort);
+
 private:
     bool WaitFor(short events, std::uint32_t timeoutMs, Clock::time_point start, bool &timedOut);
 
