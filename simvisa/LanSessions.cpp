@@ -41,6 +41,8 @@ bool CLanSessions::Owns(ViObject object) const {
 
 ViStatus CLanSessions::Open(ViSession rm, const CResourceName &name, ViAccessMode mode,
                             ViUInt32 timeout, std::uint16_t portmapperPort, ViSession vi) {
+    if ((mode & ~(VI_EXCLUSIVE_LOCK | VI_LOAD_CONFIG)) != 0)
+        return VI_ERROR_INV_ACC_MODE;
     std::shared_ptr<CLanSession> session;
     ViStatus status = VI_SUCCESS;
     if (name.ResourceClass() == "SOCKET") {

@@ -296,7 +296,7 @@ ViStatus CSimVisa::ParseRsrc(ViSession rm, const char *name, ViUInt16 *interface
 
 ViStatus CSimVisa::Open(ViSession rm, const char *name, ViAccessMode mode, ViUInt32 openTimeout,
                         ViSession *vi) {
-    if (const auto lan = LanTarget(rm, name)) {
+    if (const auto lan = vi != nullptr ? LanTarget(rm, name) : std::nullopt) {
         const ViStatus status =
             m_lan.Open(rm, lan->name, mode, openTimeout, lan->portmapperPort, lan->vi);
         if (vi != nullptr)

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -269,6 +270,33 @@ TEST_F(ServerTest, ClientsShareOneBench) {
     EXPECT_EQ(Query(instr, "ROUT:CLOS? (@10012)\n"), "0\n");
 }
 
+TEST_F(ServerTest, ResourcesWithSocketPortsHaveSocketsOfTheirOwn) {
+    CTempFile bench(R"({"bench": 1, "resources": [
+        {"name": "GPIB0::9::INSTR", "socket_port": 0,
+         "instrument": {"kind": "plain", "idn": "MAKER,METER,1,1"}},
+        {"name": "GPIB0::10::INSTR", "socket_port": 0,
+         "instrument": {"kind": "plain", "idn": "MAKER,SOURCE,2,1"}}]})");
+    CServerProcess server(bench.Path());
+    std::map<std::string, int> ports;
+    for (const std::string &line : server.Lines())
+        if (line.rfind("socket ", 0) == 0)
+            ports[line.substr(line.rfind(' ') + 1)] =
+                std::stoi(line.substr(line.rfind(':', line.rfind(' ')) + 1));
+    ASSERT_EQ(ports.size(), 2u);
+    for (const auto &[resource, idn] : {std::pair{"GPIB0::9::INSTR", "MAKER,METER,1,1\n"},
+                                        std::pair{"GPIB0::10::INSTR", "MAKER,SOURCE,2,1\n"}}) {
+        CTcpStream stream;
+        ASSERT_EQ(stream.Connect("127.0.0.1", static_cast<std::uint16_t>(ports[resource]), kWaitMs),
+                  CTcpStream::EResult::Ok);
+        ASSERT_EQ(stream.SendAll("*IDN?\n", kWaitMs), CTcpStream::EResult::Ok);
+        std::string answer;
+        while (answer.find('\n') == std::string::npos &&
+               stream.Receive(answer, 256, kWaitMs) == CTcpStream::EResult::Ok) {
+        }
+        EXPECT_EQ(answer, idn) << resource;
+    }
+}
+
 TEST_F(ServerTest, DeviceNamesReachTheirResources) {
     StartServer(SFP_TEST_BENCHES "/gpib-and-gpib-vxi.json");
     struct SCase {
@@ -441,6 +469,15 @@ TEST_F(ServerTest, UnreachableAndLostServersHaveTheirStatuses) {
     EXPECT_EQ(status, VI_ERROR_CONN_LOST);
     Open(kInstr, VI_ERROR_RSRC_NFOUND);
     EXPECT_EQ(m_visa.Close(instr), VI_SUCCESS);
+}
+
+TEST_F(ServerTest, OpenChecksItsArgumentsBeforeConnecting) {
+    StartServer(kDefaultBench, {"--max-links", "1"});
+    EXPECT_EQ(m_visa.Open(m_rm, kInstr.c_str(), VI_NO_LOCK, 0, nullptr), VI_ERROR_INV_PARAMETER);
+    Open(kInstr, VI_ERROR_INV_ACC_MODE, 0x100);
+    Open("TCPIP0::127.0.0.1::inst0::INSTR::extra", VI_ERROR_INV_RSRC_NAME);
+    // None of them took the server's one link.
+    EXPECT_NE(Open(kInstr), VI_NULL);
 }
 
 TEST_F(ServerTest, FindListsTheBenchsLanResourcesOnly) {

@@ -3,15 +3,19 @@
 (ResourceManager('@py')) and lxi-tools, and PyVISA over the project's own
 VISA library on the server's LAN resources.
 
-Usage: real_clients.py socket|vxi11 <simvisa-server> <libsimvisa.so> <benches folder>
-  socket: raw SCPI sockets on free high ports of 127.0.0.1.
-  vxi11:  VXI-11 through a portmapper on port 111; run it in a network
-          namespace of its own (in_network_namespace.sh).
+Usage: real_clients.py socket|vxi11|register <simvisa-server> <libsimvisa.so> <benches folder>
+  socket:   raw SCPI sockets on free high ports of 127.0.0.1.
+  vxi11:    VXI-11 through a portmapper on port 111; run it in a network
+            namespace of its own (in_network_namespace.sh).
+  register: the server registers with a system portmapper on port 111 when
+            one runs, and starts all the same when none does (namespace too).
 Fails with a message on any fault.
 """
 import atexit
 import json
 import os
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -47,15 +51,16 @@ class Server:
     """simvisa-server on a bench; its ports from its start-up lines."""
 
     def __init__(self, program, bench, portmapper):
-        arguments = [program, bench, "--socket-port", "0",
-                     "--portmapper" if portmapper else "--portmapper=0"]
+        arguments = [program, bench, "--socket-port", "0"]
+        if portmapper is not None:
+            arguments.append("--portmapper" if portmapper else "--portmapper=0")
         self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, text=True)
         atexit.register(self.process.kill)  # also when a check fails
         self.ports = {}
         for line in self.process.stdout:
             kind, address = line.split()[:2]
             self.ports[kind] = int(address.rsplit(":", 1)[1])
-            if kind == "portmapper-udp":
+            if kind == ("vxi11-abort" if portmapper is None else "portmapper-udp"):
                 break
         if "vxi11" not in self.ports:
             sys.exit("FAIL: simvisa-server did not start: %r" % arguments)
@@ -197,8 +202,46 @@ def vxi11_mode(program, library, benches):
         os.unlink(bench.name)
 
 
+class SystemPortmapper:
+    """Stands in for the system's portmapper on port 111: notes each SET and
+    UNSET call (program, version, protocol, port) and agrees to it."""
+
+    def __init__(self):
+        self.calls = []
+        self.listener = socket.create_server(("127.0.0.1", 111))
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            connection, _ = self.listener.accept()
+            with connection:
+                header = connection.recv(4, socket.MSG_WAITALL)
+                length = struct.unpack(">I", header)[0] & 0x7FFFFFFF
+                call = connection.recv(length, socket.MSG_WAITALL)
+                xid, _, _, program, version, procedure = struct.unpack(">6I", call[:24])
+                mapping = struct.unpack(">4I", call[40:56])
+                self.calls.append((procedure, program, version) + mapping)
+                reply = struct.pack(">7I", xid, 1, 0, 0, 0, 0, 1)
+                connection.sendall(struct.pack(">I", 0x80000000 | len(reply)) + reply)
+
+
+def register_mode(program, library, benches):
+    bench = os.path.join(benches, "default.json")
+    server = Server(program, bench, portmapper=None)
+    print("ok: starts with no portmapper running")
+    server.stop()
+    portmapper = SystemPortmapper()
+    server = Server(program, bench, portmapper=None)
+    core = (0x0607AF, 1, 6, server.ports["vxi11"])
+    check("registered with the system portmapper", portmapper.calls, [(1, 100000, 2) + core])
+    server.stop()
+    check("registration withdrawn at the end", portmapper.calls[1:], [(2, 100000, 2) + core])
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 5 or sys.argv[1] not in ("socket", "vxi11"):
-        sys.exit("usage: real_clients.py socket|vxi11 <simvisa-server> <libsimvisa.so> <benches>")
-    (socket_mode if sys.argv[1] == "socket" else vxi11_mode)(*sys.argv[2:])
+    modes = {"socket": socket_mode, "vxi11": vxi11_mode, "register": register_mode}
+    if len(sys.argv) != 5 or sys.argv[1] not in modes:
+        sys.exit("usage: real_clients.py socket|vxi11|register <simvisa-server> <libsimvisa.so>"
+                 " <benches>")
+    modes[sys.argv[1]](*sys.argv[2:])
     print("ok: all cases")
