@@ -32,6 +32,12 @@ constexpr std::array kAttributes{
     CAttribute(VI_ATTR_INTF_NUM, "VI_ATTR_INTF_NUM", EType::UInt16, false),
     CAttribute(VI_ATTR_GPIB_PRIMARY_ADDR, "VI_ATTR_GPIB_PRIMARY_ADDR", EType::UInt16, false),
     CAttribute(VI_ATTR_GPIB_SECONDARY_ADDR, "VI_ATTR_GPIB_SECONDARY_ADDR", EType::UInt16, false),
+    CAttribute(VI_ATTR_TCPIP_ADDR, "VI_ATTR_TCPIP_ADDR", EType::String, false),
+    CAttribute(VI_ATTR_TCPIP_HOSTNAME, "VI_ATTR_TCPIP_HOSTNAME", EType::String, false),
+    CAttribute(VI_ATTR_TCPIP_PORT, "VI_ATTR_TCPIP_PORT", EType::UInt16, false),
+    CAttribute(VI_ATTR_TCPIP_DEVICE_NAME, "VI_ATTR_TCPIP_DEVICE_NAME", EType::String, false),
+    CAttribute(VI_ATTR_TCPIP_NODELAY, "VI_ATTR_TCPIP_NODELAY", EType::Boolean, true),
+    CAttribute(VI_ATTR_TCPIP_KEEPALIVE, "VI_ATTR_TCPIP_KEEPALIVE", EType::Boolean, true),
 };
 
 constexpr std::string_view kPrefix = "VI_ATTR_";

@@ -128,7 +128,7 @@ public:
     std::vector<CBench::SResource> Document(const json &root) {
         if (!root.is_object())
             Fail("bench", "the document must be a JSON object");
-        AllowKeys(root, "", {"bench", "resources"});
+        AllowKeys(root, "", {"bench", "resources", "lan"});
         if (!root.contains("bench"))
             Fail("bench", "is missing (the bench format version, 1)");
         const json &version = root.at("bench");
@@ -147,6 +147,40 @@ public:
             CheckUnique(resources.back(), i, key);
         }
         return resources;
+    }
+
+    // `lan`: TCPIP resource names, or objects with `name` and `portmapper`
+    // (the port the instrument's portmapper answers on, INSTR only).
+    std::vector<CBench::SLanResource> Lan(const json &root) const {
+        std::vector<CBench::SLanResource> lan;
+        if (!root.contains("lan"))
+            return lan;
+        const json &list = root.at("lan");
+        if (!list.is_array())
+            Fail("lan", "must be a list");
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string key = "lan[" + std::to_string(i) + "]";
+            CBench::SLanResource entry;
+            std::string name;
+            if (list[i].is_string()) {
+                name = list[i].get<std::string>();
+            } else {
+                const json &object = Object(list[i], key);
+                AllowKeys(object, key, {"name", "portmapper"});
+                name = Text(object, key, "name");
+                if (auto port = OptionalInteger(object, key, "portmapper", 1, kMaxUInt16))
+                    entry.portmapperPort = *port;
+            }
+            const auto parsed = CResourceName::Parse(name);
+            if (!parsed || parsed->InterfaceType() != VI_INTF_TCPIP)
+                Fail(key, "\"" + name + "\" is not a TCPIP resource name");
+            if (parsed->ResourceClass() == "SOCKET" &&
+                entry.portmapperPort != CBench::kPortmapperPort)
+                Fail(key + ".portmapper", "only an INSTR resource has it");
+            entry.name = parsed->Canonical();
+            lan.push_back(std::move(entry));
+        }
+        return lan;
     }
 
 private:
@@ -206,7 +240,8 @@ private:
         const json &object = Object(value, path);
         AllowKeys(object, path,
                   {"name", "interface", "primary", "secondary", "slot", "logical_address",
-                   "manufacturer_id", "model_code", "instrument", "faults"});
+                   "manufacturer_id", "model_code", "instrument", "faults", "socket_port",
+                   "lan_device"});
         CBench::SResource resource;
         resource.name = Text(object, path, "name");
         const auto parsed = CResourceName::Parse(resource.name);
@@ -226,6 +261,9 @@ private:
             resource.instrument = Instrument(object.at("instrument"), Join(path, "instrument"));
         if (object.contains("faults"))
             resource.faults = Faults(object.at("faults"), Join(path, "faults"));
+        resource.socketPort = OptionalInteger(object, path, "socket_port", 0, kMaxUInt16);
+        if (object.contains("lan_device"))
+            resource.lanDevice = Text(object, path, "lan_device");
         return resource;
     }
 
@@ -566,6 +604,7 @@ CBench CBench::FromText(std::string_view text, const std::string &source) {
     }
     CBench bench;
     bench.m_resources = reader.Document(root);
+    bench.m_lan = reader.Lan(root);
     return bench;
 }
 

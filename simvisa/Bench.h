@@ -68,7 +68,19 @@ public:
         std::optional<int> modelCode;
         std::optional<SInstrument> instrument; // none: messages are taken, never answered
         std::vector<SFault> faults;
+        // simvisa-server: the raw socket port and the VXI-11 device name
+        // that reach this resource.
+        std::optional<int> socketPort;
+        std::string lanDevice;
     };
+
+    // A LAN instrument the bench names (key `lan`): find lists show it; it
+    // is opened over the network.
+    struct SLanResource {
+        std::string name; // expanded
+        int portmapperPort = kPortmapperPort;
+    };
+    static constexpr int kPortmapperPort = 111;
 
     static CBench FromFile(const std::string &path);
     // `source` names the text in messages.
@@ -78,9 +90,11 @@ public:
     static std::string_view BuiltInText();
 
     const std::vector<SResource> &Resources() const { return m_resources; }
+    const std::vector<SLanResource> &Lan() const { return m_lan; }
 
 private:
     std::vector<SResource> m_resources;
+    std::vector<SLanResource> m_lan;
 };
 
 } // namespace simvisa

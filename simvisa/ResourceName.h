@@ -34,6 +34,10 @@ public:
     int Primary() const { return m_primary; }
     int Secondary() const { return m_secondary; }
     int LogicalAddress() const { return m_logicalAddress; }
+    // TCPIP: the host as written, the LAN device name (INSTR), the port (SOCKET).
+    const std::string &Host() const { return m_host; }
+    const std::string &Device() const { return m_device; }
+    int Port() const { return m_port; }
 
     // The expanded form: keyword in capitals, board number, every field,
     // resource class (`GPIB0::9::INSTR`, `TCPIP0::host::inst0::INSTR`).

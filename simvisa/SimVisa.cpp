@@ -3,6 +3,7 @@
 #include "simvisa/Attribute.h"
 #include "simvisa/FindExpression.h"
 #include "simvisa/StatusText.h"
+#include "simvisa/TextUtil.h"
 
 #include <algorithm>
 #include <array>
@@ -130,6 +131,7 @@ bool CSimVisa::InUse(ViObject object) const {
 
 void CSimVisa::LoadBench() {
     m_resources.clear();
+    m_lanResources.clear();
     const char *path = std::getenv(kBenchVariable);
     try {
         const CBench bench = m_options.bench                    ? *m_options.bench
@@ -137,10 +139,12 @@ void CSimVisa::LoadBench() {
                                                                 : CBench::BuiltIn();
         for (const CBench::SResource &resource : bench.Resources())
             m_resources.push_back(std::make_unique<CSimResource>(resource));
+        m_lanResources = bench.Lan();
     } catch (const CBench::CError &error) {
         // Serve nothing rather than guess at what the bench meant.
         std::fprintf(stderr, "simvisa: %s\n", error.what());
         m_resources.clear();
+        m_lanResources.clear();
     }
     const char *realTime = std::getenv(kRealTimeVariable);
     m_realTime = realTime != nullptr && std::strcmp(realTime, "1") == 0;
@@ -182,8 +186,17 @@ void CSimVisa::Trace(const char *function, ViObject object, std::string_view res
     m_trace.Write(function, object, resource, detail, status);
 }
 
-void CSimVisa::Reset() {
+void CSimVisa::TraceLan(const char *function, ViObject object, std::string_view resource,
+                        std::string_view detail, ViStatus status) {
     const std::lock_guard lock(m_mutex);
+    if (m_trace.IsOn())
+        Trace(function, object, resource, detail, status);
+}
+
+void CSimVisa::Reset() {
+    m_lan.CloseAll();
+    const std::lock_guard lock(m_mutex);
+    m_lanResources.clear();
     m_sessions.clear();
     m_findLists.clear();
     m_rms.clear();
@@ -243,6 +256,9 @@ ViStatus CSimVisa::FindLocked(ViSession rm, const char *expression, ViFindList *
     for (const auto &resource : m_resources)
         if (compiled->Matches(resource->Name()))
             found.names.push_back(resource->Name());
+    for (const CBench::SLanResource &resource : m_lanResources)
+        if (compiled->Matches(resource.name))
+            found.names.push_back(resource.name);
     if (found.names.empty())
         return VI_ERROR_RSRC_NFOUND;
     const ViFindList number = list != nullptr ? NewObject() : VI_NULL;
@@ -312,6 +328,15 @@ ViStatus CSimVisa::ParseRsrc(ViSession rm, const char *name, ViUInt16 *interface
 
 ViStatus CSimVisa::Open(ViSession rm, const char *name, ViAccessMode mode, ViUInt32 openTimeout,
                         ViSession *vi) {
+    if (const auto lan = vi != nullptr ? LanTarget(rm, name) : std::nullopt) {
+        const ViStatus status =
+            m_lan.Open(rm, lan->name, mode, openTimeout, lan->portmapperPort, lan->vi);
+        if (vi != nullptr)
+            *vi = status == VI_SUCCESS ? lan->vi : VI_NULL;
+        TraceLan("viOpen", rm, name, "vi=" + std::to_string(status == VI_SUCCESS ? lan->vi : 0),
+                 status);
+        return status;
+    }
     static_cast<void>(openTimeout); // a lock that cannot be had fails at once
     const std::lock_guard lock(m_mutex);
     const ViStatus status = OpenLocked(rm, name, mode, vi);
@@ -319,6 +344,20 @@ ViStatus CSimVisa::Open(ViSession rm, const char *name, ViAccessMode mode, ViUIn
         Trace("viOpen", rm, name != nullptr ? name : "",
               vi != nullptr ? "vi=" + std::to_string(*vi) : std::string(), status);
     return status;
+}
+
+std::optional<CSimVisa::SLanTarget> CSimVisa::LanTarget(ViSession rm, const char *name) {
+    const std::lock_guard lock(m_mutex);
+    const auto parsed = name != nullptr ? CResourceName::Parse(name) : std::nullopt;
+    if (!IsRm(rm) || !parsed || parsed->InterfaceType() != VI_INTF_TCPIP ||
+        FindResource(*parsed) != nullptr)
+        return std::nullopt;
+    std::uint16_t portmapperPort = CBench::kPortmapperPort;
+    const std::string canonical = parsed->Canonical();
+    for (const CBench::SLanResource &resource : m_lanResources)
+        if (simvisa::EqualNoCase(resource.name, canonical))
+            portmapperPort = static_cast<std::uint16_t>(resource.portmapperPort);
+    return SLanTarget{*parsed, portmapperPort, NewObject()};
 }
 
 ViStatus CSimVisa::OpenLocked(ViSession rm, const char *name, ViAccessMode mode, ViSession *vi) {
@@ -360,6 +399,9 @@ void CSimVisa::CloseSession(ViSession vi) {
 }
 
 ViStatus CSimVisa::Close(ViObject object) {
+    if (m_lan.Owns(object))
+        return m_lan.Close(object);
+    m_lan.CloseOf(object);
     const std::lock_guard lock(m_mutex);
     ViStatus status = VI_SUCCESS;
     std::string resource;
@@ -393,6 +435,8 @@ ViStatus CSimVisa::Close(ViObject object) {
 // ---- Attributes ----
 
 ViStatus CSimVisa::GetAttribute(ViObject object, ViAttr attribute, void *value) {
+    if (m_lan.Owns(object))
+        return m_lan.GetAttribute(object, attribute, value);
     const std::lock_guard lock(m_mutex);
     ViStatus status = VI_SUCCESS;
     std::string traceValue;
@@ -528,6 +572,8 @@ ViStatus CSimVisa::GetSessionAttribute(const CSession &session, ViAttr attribute
 }
 
 ViStatus CSimVisa::SetAttribute(ViObject object, ViAttr attribute, ViAttrState value) {
+    if (m_lan.Owns(object))
+        return m_lan.SetAttribute(object, attribute, value);
     const std::lock_guard lock(m_mutex);
     ViStatus status = VI_SUCCESS;
     const CAttribute *known = CAttribute::Find(attribute);
@@ -582,6 +628,8 @@ ViStatus CSimVisa::SetSessionAttribute(CSession &session, ViAttr attribute, ViAt
 // ---- Message exchange ----
 
 ViStatus CSimVisa::Write(ViSession vi, const ViByte *buffer, ViUInt32 count, ViUInt32 *written) {
+    if (m_lan.Owns(vi))
+        return m_lan.Write(vi, buffer, count, written);
     std::unique_lock lock(m_mutex);
     if (written != nullptr)
         *written = 0;
@@ -641,6 +689,8 @@ ViStatus CSimVisa::WriteLocked(CSession *session, ViSession vi, const ViByte *bu
 }
 
 ViStatus CSimVisa::Read(ViSession vi, ViByte *buffer, ViUInt32 count, ViUInt32 *read) {
+    if (m_lan.Owns(vi))
+        return m_lan.Read(vi, buffer, count, read);
     std::unique_lock lock(m_mutex);
     if (read != nullptr)
         *read = 0;
@@ -698,6 +748,8 @@ ViStatus CSimVisa::ReadLocked(CSession *session, ViSession vi, ViByte *buffer, V
 }
 
 ViStatus CSimVisa::Clear(ViSession vi) {
+    if (m_lan.Owns(vi))
+        return m_lan.Clear(vi);
     const std::lock_guard lock(m_mutex);
     ViStatus status = VI_SUCCESS;
     CSession *session = FindSession(vi);
@@ -713,6 +765,8 @@ ViStatus CSimVisa::Clear(ViSession vi) {
 }
 
 ViStatus CSimVisa::ReadSTB(ViSession vi, ViUInt16 *status) {
+    if (m_lan.Owns(vi))
+        return m_lan.ReadStb(vi, status);
     std::unique_lock lock(m_mutex);
     ViStatus result = VI_SUCCESS;
     unsigned waitMs = 0;
@@ -739,6 +793,8 @@ ViStatus CSimVisa::ReadSTB(ViSession vi, ViUInt16 *status) {
 }
 
 ViStatus CSimVisa::Flush(ViSession vi, ViUInt16 mask) {
+    if (m_lan.Owns(vi))
+        return m_lan.Flush(vi, mask);
     const std::lock_guard lock(m_mutex);
     // Nothing is buffered between the session and the instrument.
     const ViStatus status = FindSession(vi) != nullptr ? VI_SUCCESS : VI_ERROR_INV_OBJECT;
@@ -751,6 +807,8 @@ ViStatus CSimVisa::Flush(ViSession vi, ViUInt16 mask) {
 
 ViStatus CSimVisa::Lock(ViSession vi, ViAccessMode mode, ViUInt32 timeout, const char *requestedKey,
                         char *accessKey) {
+    if (m_lan.Owns(vi))
+        return m_lan.Lock(vi, mode, timeout, accessKey);
     std::unique_lock lock(m_mutex);
     CopyText("", accessKey);
     const std::string key = requestedKey != nullptr ? requestedKey : "";
@@ -780,6 +838,8 @@ ViStatus CSimVisa::Lock(ViSession vi, ViAccessMode mode, ViUInt32 timeout, const
 }
 
 ViStatus CSimVisa::Unlock(ViSession vi) {
+    if (m_lan.Owns(vi))
+        return m_lan.Unlock(vi);
     const std::lock_guard lock(m_mutex);
     CSession *session = FindSession(vi);
     const ViStatus status =
@@ -793,6 +853,8 @@ ViStatus CSimVisa::Unlock(ViSession vi) {
 
 ViStatus CSimVisa::EventCall(const char *function, ViSession vi, ViEventType type,
                              ViUInt16 mechanism) {
+    if (m_lan.Owns(vi))
+        return m_lan.EventCall(function, vi, type, mechanism);
     const std::lock_guard lock(m_mutex);
     const ViStatus status = FindSession(vi) != nullptr ? VI_SUCCESS : VI_ERROR_INV_OBJECT;
     if (m_trace.IsOn())

@@ -9,6 +9,7 @@
 #define SFP_SIMVISA_SIMVISA_H
 
 #include "simvisa/Bench.h"
+#include "simvisa/LanSessions.h"
 #include "simvisa/Session.h"
 #include "simvisa/SimResource.h"
 #include "simvisa/Trace.h"
@@ -89,6 +90,16 @@ private:
         std::size_t next = 0;
     };
 
+    // A TCPIP resource the bench does not simulate: opened over the network.
+    struct SLanTarget {
+        CResourceName name;
+        std::uint16_t portmapperPort;
+        ViSession vi;
+    };
+    std::optional<SLanTarget> LanTarget(ViSession rm, const char *name);
+    void TraceLan(const char *function, ViObject object, std::string_view resource,
+                  std::string_view detail, ViStatus status);
+
     void LoadBench();
     // The next number in turn that no object has (never VI_NULL); VI_NULL
     // when every number of the range is in use.
@@ -125,6 +136,11 @@ private:
     ViObject m_nextObject = m_options.firstObject;
     bool m_realTime = false;
     CTrace m_trace;
+    std::vector<CBench::SLanResource> m_lanResources;
+    simvisa::CLanSessions m_lan{
+        [this](const char *function, ViObject object, std::string_view resource,
+               std::string_view detail,
+               ViStatus status) { TraceLan(function, object, resource, detail, status); }};
 };
 
 } // namespace simvisa

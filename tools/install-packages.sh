@@ -6,7 +6,10 @@ set -euo pipefail
 packages=(cmake g++ make qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
           nlohmann-json3-dev libbenchmark-dev python3-pyvisa xvfb xauth
           clang-14
-          libclang-rt-14-dev)
+          libclang-rt-14-dev
+          python3-pyvisa-py
+          lxi-tools
+          iproute2)
 
 missing=()
 for package in "${packages[@]}"; do
