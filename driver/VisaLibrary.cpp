@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace kvq7315s {
+
 const char *CVisaLibrary::ResolveAll(const CSharedLibrary &library, Functions &fn) {
     if (!library.Resolve("viOpenDefaultRM", fn.openDefaultRM))
         return "viOpenDefaultRM";
@@ -43,3 +45,5 @@ ViStatus CVisaLibrary::Load() {
     m_error.clear();
     return VI_SUCCESS;
 }
+
+} // namespace kvq7315s

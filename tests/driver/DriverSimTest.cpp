@@ -1,7 +1,7 @@
 // The driver against the simulated switchbox: libkvq7315s_32.so and libsimvisa.so both
 // loaded at run time, as the program loads them. Each case writes its bench (the file
 // benches/switchbox.json plus the case's faults) to a folder of its own.
-#include "tests/driver/DriverApi.h"
+#include "tests/driver/LoadedDriver.h"
 
 #include <algorithm>
 #include <array>
@@ -32,9 +32,9 @@ constexpr char kCanary = 'X';
 constexpr std::size_t kClosedListBuffer = 522;
 constexpr std::size_t kErrorQueueGuard = 40; // more than the switchbox's queue holds
 
-const CDriverApi &Api() {
+const CLoadedDriver &Api() {
     std::string error;
-    const CDriverApi *api = CDriverApi::Get(error);
+    const CLoadedDriver *api = CLoadedDriver::Get(error);
     if (api == nullptr)
         throw std::runtime_error(error);
     return *api;
@@ -71,7 +71,7 @@ class DriverSimTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_NE(CDriverApi::Get(error), nullptr) << error;
+        ASSERT_NE(CLoadedDriver::Get(error), nullptr) << error;
         ASSERT_TRUE(std::filesystem::exists(kSimVisa)) << "build target simvisa first";
         setenv(kVisaOverride, kSimVisa, 1);
         std::string pattern = (std::filesystem::temp_directory_path() / "kvqsimXXXXXX").string();
@@ -965,10 +965,10 @@ TEST_F(DriverSimTest, UnknownStatusIsNamedWithAWarning) {
 
 TEST_F(DriverSimTest, LibraryExportsOnlyTheEntryPoints) {
     const CSharedLibrary &driver = Api().Library();
-    for (const char *hidden : {"_ZN7CDriver8InstanceEv", "_ZN14CSharedLibrary6UnloadEv",
-                               "_ZN14CSharedLibrary4LoadERKNSt7__cxx1112basic_stringIcSt11char_"
-                               "traitsIcESaIcEEEPKc",
-                               "_ZN12CVisaLibrary4LoadEv"})
+    for (const char *hidden :
+         {"_ZN8kvq7315s7CDriver8InstanceEv", "_ZN14CSharedLibrary6UnloadEv",
+          "_ZN8kvq7315s12CVisaLibrary4LoadEv",
+          "_ZN8kvq7315s6answer5FlagsESt17basic_string_viewIcSt11char_traitsIcEEm"})
         EXPECT_EQ(driver.Resolve(hidden), nullptr) << hidden << " is exported";
 }
 

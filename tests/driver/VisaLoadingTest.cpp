@@ -2,7 +2,7 @@
 // relative path, or lacking a function. Init must fail with a status and a message, open
 // nothing and call nothing. No case here lets a VISA load, so they run in any order; the
 // one that does runs in a child process.
-#include "tests/driver/DriverApi.h"
+#include "tests/driver/LoadedDriver.h"
 
 #include <array>
 #include <cstdlib>
@@ -23,7 +23,7 @@ class VisaLoadingTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        m_api = CDriverApi::Get(error);
+        m_api = CLoadedDriver::Get(error);
         ASSERT_NE(m_api, nullptr) << error;
     }
     void TearDown() override { unsetenv(kVisaOverride); }
@@ -46,7 +46,7 @@ protected:
                                                   : std::filesystem::path();
     }
 
-    const CDriverApi *m_api = nullptr;
+    const CLoadedDriver *m_api = nullptr;
 };
 
 TEST_F(VisaLoadingTest, MissingFileFailsInit) {

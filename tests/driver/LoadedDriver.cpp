@@ -1,4 +1,4 @@
-#include "tests/driver/DriverApi.h"
+#include "tests/driver/LoadedDriver.h"
 
 #include <array>
 #include <cstdio>
@@ -9,17 +9,17 @@ constexpr const char *kDriverFile = "libkvq7315s_32.so";
 constexpr const char *kDriverOverride = "SFP_DRIVER_LIBRARY";
 } // namespace
 
-const CDriverApi *CDriverApi::Get(std::string &error) {
+const CLoadedDriver *CLoadedDriver::Get(std::string &error) {
     // Never unloaded, as the program keeps it: the driver keeps its state (and VISA) for
     // as long as it is loaded.
-    static CDriverApi *const api = new CDriverApi;
+    static CLoadedDriver *const api = new CLoadedDriver;
     static std::string loadError;
     static const bool loaded = api->Load(loadError);
     error = loadError;
     return loaded ? api : nullptr;
 }
 
-bool CDriverApi::Load(std::string &error) {
+bool CLoadedDriver::Load(std::string &error) {
     setenv(kDriverOverride, SFP_BIN_DIR "/libkvq7315s_32.so", 1);
     if (!m_library.Load(kDriverFile, kDriverOverride)) {
         error = m_library.ErrorText();
@@ -51,7 +51,7 @@ bool CDriverApi::Load(std::string &error) {
     return error.empty();
 }
 
-std::string CDriverApi::Message(ViStatus status) const {
+std::string CLoadedDriver::Message(ViStatus status) const {
     std::array<ViChar, KVQ7315S_TEXT_LEN> text{};
     error_message(VI_NULL, status, text.data());
     return text.data();
