@@ -1,5 +1,7 @@
 #include "tests/driver/LoadedDriver.h"
 
+#include "visa/FunctionLookup.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -25,29 +27,28 @@ bool CLoadedDriver::Load(std::string &error) {
         error = m_library.ErrorText();
         return false;
     }
-    const auto need = [&](const char *name, auto &fn) {
-        if (!m_library.Resolve(name, fn) && error.empty())
-            error = std::string("the driver exports no ") + name;
-    };
-    need("kvq7315s_init", init);
-    need("kvq7315s_close", close);
-    need("kvq7315s_reset", reset);
-    need("kvq7315s_timeOut", timeOut);
-    need("kvq7315s_errorQueryDetect", errorQueryDetect);
-    need("kvq7315s_routFunc", routFunc);
-    need("kvq7315s_routFunc_Q", routFunc_Q);
-    need("kvq7315s_routClos", routClos);
-    need("kvq7315s_routOpen", routOpen);
-    need("kvq7315s_routOpenList", routOpenList);
-    need("kvq7315s_routClosList_Q", routClosList_Q);
-    need("kvq7315s_systCtyp_Q", systCtyp_Q);
-    need("kvq7315s_error_query", error_query);
-    need("kvq7315s_self_test", self_test);
-    need("kvq7315s_readStatusByte_Q", readStatusByte_Q);
-    need("kvq7315s_opc_Q", opc_Q);
-    need("kvq7315s_revision_query", revision_query);
-    need("kvq7315s_dcl", dcl);
-    need("kvq7315s_error_message", error_message);
+    CFunctionLookup lookup(m_library);
+    lookup.Need("kvq7315s_init", init)
+        .Need("kvq7315s_close", close)
+        .Need("kvq7315s_reset", reset)
+        .Need("kvq7315s_timeOut", timeOut)
+        .Need("kvq7315s_errorQueryDetect", errorQueryDetect)
+        .Need("kvq7315s_routFunc", routFunc)
+        .Need("kvq7315s_routFunc_Q", routFunc_Q)
+        .Need("kvq7315s_routClos", routClos)
+        .Need("kvq7315s_routOpen", routOpen)
+        .Need("kvq7315s_routOpenList", routOpenList)
+        .Need("kvq7315s_routClosList_Q", routClosList_Q)
+        .Need("kvq7315s_systCtyp_Q", systCtyp_Q)
+        .Need("kvq7315s_error_query", error_query)
+        .Need("kvq7315s_self_test", self_test)
+        .Need("kvq7315s_readStatusByte_Q", readStatusByte_Q)
+        .Need("kvq7315s_opc_Q", opc_Q)
+        .Need("kvq7315s_revision_query", revision_query)
+        .Need("kvq7315s_dcl", dcl)
+        .Need("kvq7315s_error_message", error_message);
+    if (!lookup.Complete())
+        error = std::string("the driver exports no ") + lookup.Missing();
     return error.empty();
 }
 
