@@ -9,8 +9,8 @@ namespace {
 
 constexpr char kQuote = '"';
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+bool IsBlank(char character) {
+    return character == ' ' || character == '\t';
 }
 
 // The part of text from start to the next comma (or the end).

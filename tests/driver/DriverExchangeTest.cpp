@@ -14,8 +14,8 @@ struct SExchangeCase {
     std::function<ViStatus(ViSession)> call;
     std::vector<std::string> exchange;
 };
-void PrintTo(const SExchangeCase &c, std::ostream *os) {
-    *os << c.name;
+void PrintTo(const SExchangeCase &testCase, std::ostream *os) {
+    *os << testCase.name;
 }
 
 class DriverExchangeTest : public DriverSimTest,

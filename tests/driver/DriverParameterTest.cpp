@@ -13,8 +13,8 @@ struct SParameterCase {
     std::function<ViStatus(ViSession)> call;
     ViStatus status;
 };
-void PrintTo(const SParameterCase &c, std::ostream *os) {
-    *os << c.name;
+void PrintTo(const SParameterCase &testCase, std::ostream *os) {
+    *os << testCase.name;
 }
 
 class DriverParameterTest : public DriverSimTest,

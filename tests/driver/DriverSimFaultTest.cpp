@@ -51,24 +51,25 @@ struct SAnswerCase {
     std::string output;
     std::size_t limit = KVQ7315S_TEXT_LEN; // bytes the call may write, zero included
 };
-void PrintTo(const SAnswerCase &c, std::ostream *os) {
-    *os << c.name;
+void PrintTo(const SAnswerCase &testCase, std::ostream *os) {
+    *os << testCase.name;
 }
 
 class DriverAnswerTest : public DriverSimTest, public testing::WithParamInterface<SAnswerCase> {};
 
 TEST_P(DriverAnswerTest, UntrustedAnswerGivesBoundedOutput) {
-    const SAnswerCase &c = GetParam();
-    AddFault({{"match", c.match}, {"action", "answer"}, {"text", c.answer}});
+    const SAnswerCase &testCase = GetParam();
+    AddFault({{"match", testCase.match}, {"action", "answer"}, {"text", testCase.answer}});
     Open(VI_FALSE);
     std::array<ViChar, kClosedListBuffer + 1> output{};
     output.fill(kCanary);
     std::strcpy(output.data(), kStale);
-    EXPECT_STATUS(c.call(m_vi, output.data()), c.status);
-    const auto end = std::find(output.begin(), output.begin() + c.limit, '\0');
-    ASSERT_NE(end, output.begin() + c.limit) << "output not zero-terminated within its buffer";
-    EXPECT_EQ(output[c.limit], kCanary) << "written beyond the buffer";
-    EXPECT_EQ(std::string(output.data()), c.output);
+    EXPECT_STATUS(testCase.call(m_vi, output.data()), testCase.status);
+    const auto end = std::find(output.begin(), output.begin() + testCase.limit, '\0');
+    ASSERT_NE(end, output.begin() + testCase.limit)
+        << "output not zero-terminated within its buffer";
+    EXPECT_EQ(output[testCase.limit], kCanary) << "written beyond the buffer";
+    EXPECT_EQ(std::string(output.data()), testCase.output);
     // The whole answer was read: the next exchange gets its own answer.
     ViInt16 complete = 0;
     EXPECT_STATUS(Api().opc_Q(m_vi, &complete), VI_SUCCESS);

@@ -51,7 +51,7 @@ using Json = nlohmann::json;
 
 inline std::string Repeated(const std::string &text, std::size_t times) {
     std::string result;
-    for (std::size_t i = 0; i < times; ++i)
+    for (std::size_t copy = 0; copy < times; ++copy)
         result += text;
     return result;
 }
@@ -59,7 +59,7 @@ inline std::string Repeated(const std::string &text, std::size_t times) {
 // "0,0,...,0": `count` open flags.
 inline std::string OpenFlags(std::size_t count) {
     std::string flags = "0";
-    for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t flag = 1; flag < count; ++flag)
         flags += ",0";
     return flags;
 }
@@ -97,8 +97,8 @@ protected:
         // <time> <function> <object> <resource> <detail> <status>
         for (std::string line; std::getline(file, line);) {
             std::size_t field = 0;
-            for (int i = 0; i < 4 && field != std::string::npos; ++i)
-                field = line.find(' ', field + (i > 0 ? 1 : 0));
+            for (int space = 0; space < 4 && field != std::string::npos; ++space)
+                field = line.find(' ', field + (space > 0 ? 1 : 0));
             const std::size_t function = line.find(' ') + 1;
             const std::string name = line.substr(function, line.find(' ', function) - function);
             const std::size_t status = line.rfind(' ');
@@ -144,7 +144,7 @@ protected:
     // Reads the error queue until code 0, as the program's error report does.
     std::vector<std::pair<ViInt32, std::string>> DrainErrors() {
         std::vector<std::pair<ViInt32, std::string>> entries;
-        for (std::size_t i = 0; i < kErrorQueueGuard; ++i) {
+        for (std::size_t entry = 0; entry < kErrorQueueGuard; ++entry) {
             ViInt32 code = -1;
             std::array<ViChar, KVQ7315S_TEXT_LEN> message{};
             EXPECT_STATUS(Api().error_query(m_vi, &code, message.data()), VI_SUCCESS);

@@ -19,8 +19,9 @@ struct SListCase {
 class ChannelListTest : public testing::TestWithParam<SListCase> {};
 
 TEST_P(ChannelListTest, CountsTheChannelsTheListNames) {
-    const SListCase &c = GetParam();
-    EXPECT_EQ(kvq7315s::CountChannels(c.text), c.channels) << "list \"" << c.text << '"';
+    const SListCase &testCase = GetParam();
+    EXPECT_EQ(kvq7315s::CountChannels(testCase.text), testCase.channels)
+        << "list \"" << testCase.text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
