@@ -3,23 +3,31 @@
 #include <charconv>
 #include <limits>
 
+namespace kvq7315s::answer {
+
 namespace {
 
 constexpr char kQuote = '"';
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+bool IsBlank(char character) {
+    return character == ' ' || character == '\t';
+}
+
+// The part of text from start to the next comma (or the end).
+std::string_view UpToComma(std::string_view text, std::size_t start) {
+    const std::size_t comma = text.find(',', start);
+    return text.substr(start, comma == std::string_view::npos ? comma : comma - start);
 }
 
 } // namespace
 
-std::string_view CAnswerParser::WithoutTerminator(std::string_view answer) {
+std::string_view WithoutTerminator(std::string_view answer) {
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
         answer.remove_suffix(1);
     return answer;
 }
 
-std::string_view CAnswerParser::Trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -27,8 +35,7 @@ std::string_view CAnswerParser::Trimmed(std::string_view text) {
     return text;
 }
 
-std::optional<std::int64_t> CAnswerParser::Integer(std::string_view answer, std::int64_t min,
-                                                   std::int64_t max) {
+std::optional<std::int64_t> Integer(std::string_view answer, std::int64_t min, std::int64_t max) {
     const std::string_view text = Trimmed(answer);
     std::int64_t value = 0;
     const char *end = text.data() + text.size();
@@ -38,26 +45,35 @@ std::optional<std::int64_t> CAnswerParser::Integer(std::string_view answer, std:
     return value;
 }
 
-std::optional<std::string> CAnswerParser::Flags(std::string_view answer, std::size_t maxFlags) {
+std::optional<std::int16_t> Short(std::string_view answer) {
+    const std::optional<std::int64_t> number = Integer(
+        answer, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
+    return number ? std::optional<std::int16_t>(static_cast<std::int16_t>(*number)) : std::nullopt;
+}
+
+std::optional<std::string_view> Whole(std::string_view answer) {
+    return answer;
+}
+
+std::optional<std::string> Flags(std::string_view answer, std::size_t maxFlags) {
     std::string flags;
     std::size_t count = 0;
     std::size_t start = 0;
     while (true) {
-        const std::size_t comma = answer.find(',', start);
-        const std::string_view flag =
-            Trimmed(answer.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        const std::string_view flag = Trimmed(UpToComma(answer, start));
         if ((flag != "0" && flag != "1") || ++count > maxFlags)
             return std::nullopt;
         if (!flags.empty())
             flags += ',';
         flags += flag;
+        const std::size_t comma = answer.find(',', start);
         if (comma == std::string_view::npos)
             return flags;
         start = comma + 1;
     }
 }
 
-std::optional<CAnswerParser::ErrorEntry> CAnswerParser::Error(std::string_view answer) {
+std::optional<ErrorEntry> Error(std::string_view answer) {
     const std::size_t comma = answer.find(',');
     if (comma == std::string_view::npos)
         return std::nullopt;
@@ -74,22 +90,23 @@ std::optional<CAnswerParser::ErrorEntry> CAnswerParser::Error(std::string_view a
         text.remove_prefix(1);
     if (!text.empty() && text.back() == kQuote)
         text.remove_suffix(1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        entry.message += text[i];
-        if (text[i] == kQuote && i + 1 < text.size() && text[i + 1] == kQuote)
-            ++i;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        entry.message += text[at];
+        if (text[at] == kQuote && at + 1 < text.size() && text[at + 1] == kQuote)
+            ++at;
     }
     return entry;
 }
 
-std::optional<std::string_view> CAnswerParser::Field(std::string_view answer, std::size_t index) {
+std::optional<std::string_view> Field(std::string_view answer, std::size_t index) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < index; ++i) {
+    for (std::size_t skipped = 0; skipped < index; ++skipped) {
         const std::size_t comma = answer.find(',', start);
         if (comma == std::string_view::npos)
             return std::nullopt;
         start = comma + 1;
     }
-    const std::size_t end = answer.find(',', start);
-    return Trimmed(answer.substr(start, end == std::string_view::npos ? end : end - start));
+    return Trimmed(UpToComma(answer, start));
 }
+
+} // namespace kvq7315s::answer

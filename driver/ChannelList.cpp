@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace kvq7315s {
+
 namespace {
 
 // More digits than any channel number has; keeps the counts far from overflowing.
@@ -70,8 +72,8 @@ private:
         return digits > 0 && digits <= kMaxDigits;
     }
 
-    bool Accept(char c) {
-        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+    bool Accept(char expected) {
+        if (m_pos < m_text.size() && m_text[m_pos] == expected) {
             ++m_pos;
             return true;
         }
@@ -86,8 +88,10 @@ private:
 
 } // namespace
 
-std::optional<std::uint64_t> CChannelList::CountChannels(std::string_view text) {
+std::optional<std::uint64_t> CountChannels(std::string_view text) {
     if (text.empty() || text.size() > KVQ7315S_MAX_LIST_LENGTH)
         return std::nullopt;
     return CListReader(text).List();
 }
+
+} // namespace kvq7315s

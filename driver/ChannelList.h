@@ -7,13 +7,14 @@
 #include <optional>
 #include <string_view>
 
-class CChannelList {
-public:
-    // How many channels the text names (a range names every number it spans, the card form
-    // "1(0000:0127)" the channels in its brackets), or nothing when the text is not a
-    // channel list: empty, too long, a character other than digits and ":,()", or items
-    // that do not follow the list's form.
-    static std::optional<std::uint64_t> CountChannels(std::string_view text);
-};
+namespace kvq7315s {
+
+// How many channels the text names (a range names every number it spans, the card form
+// "1(0000:0127)" the channels in its brackets), or nothing when the text is not a channel
+// list: empty, too long, a character other than digits and ":,()", or items that do not
+// follow the list's form.
+std::optional<std::uint64_t> CountChannels(std::string_view text);
+
+} // namespace kvq7315s
 
 #endif

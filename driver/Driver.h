@@ -1,5 +1,6 @@
 // The switchbox driver behind the C entry points of kvq7315s.h: one per process, holding
 // the VISA library (loaded on the first kvq7315s_init and kept) and the open sessions.
+// Entry points may be called from several threads; calls on one session run one at a time.
 #ifndef SFP_DRIVER_DRIVER_H
 #define SFP_DRIVER_DRIVER_H
 
@@ -9,8 +10,9 @@
 #include "visa/visa.h"
 
 #include <mutex>
-#include <optional>
 #include <string_view>
+
+namespace kvq7315s {
 
 class CDriver {
 public:
@@ -40,15 +42,19 @@ private:
     CDriver() = default;
 
     ViStatus LoadVisa(const CVisaLibrary::Functions *&visa);
-    // The exchange of a session this driver opened, or nothing (VI_ERROR_INV_OBJECT).
-    std::optional<CInstrIo> Attach(ViSession vi) const;
-    static ViStatus PrepareInstrument(const CInstrIo &io, bool idQuery, bool reset);
-    static ViStatus Route(const CInstrIo &io, std::string_view command, ViInt32 channel);
+    // The opening every entry point on a session shares: VI_ERROR_INV_OBJECT for a session
+    // this driver did not open, then the arguments' status; else runs exchange(io) with the
+    // session to itself.
+    template <typename Exchange>
+    ViStatus OnSession(ViSession vi, ViStatus arguments, Exchange &&exchange);
+    ViStatus SendOnSession(ViSession vi, ViStatus arguments, std::string_view message);
     bool DescribeByVisa(ViSession vi, ViStatus status, ViChar message[]);
 
     std::mutex m_visaMutex; // guards loading m_visa
     CVisaLibrary m_visa;
     CSessionTable m_sessions;
 };
+
+} // namespace kvq7315s
 
 #endif

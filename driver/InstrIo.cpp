@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+namespace kvq7315s {
+
 namespace {
 
 constexpr ViUInt16 kErrorQueueBit = 0x04;
@@ -53,7 +55,7 @@ ViStatus CInstrIo::Query(std::string_view message, std::string &answer) const {
     status = ReadAnswer(answer);
     if (status < 0)
         return status;
-    answer.resize(CAnswerParser::WithoutTerminator(answer).size());
+    answer.resize(answer::WithoutTerminator(answer).size());
     return VI_SUCCESS;
 }
 
@@ -66,3 +68,5 @@ ViStatus CInstrIo::Finish(ViStatus status) const {
         return poll;
     return (statusByte & kErrorQueueBit) != 0 ? KVQ7315S_INSTR_ERROR_DETECTED : status;
 }
+
+} // namespace kvq7315s

@@ -2,10 +2,13 @@
 
 #include <new>
 
+namespace kvq7315s {
+
 bool CSessionTable::Add(ViSession vi, ViSession rm) {
-    const std::lock_guard lock(m_mutex);
     try {
-        return m_entries.try_emplace(vi, Entry{rm, false}).second;
+        Entry entry{rm, false, std::make_shared<SessionExchange>()};
+        const std::lock_guard lock(m_mutex);
+        return m_entries.try_emplace(vi, std::move(entry)).second;
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -13,27 +16,29 @@ bool CSessionTable::Add(ViSession vi, ViSession rm) {
 
 std::optional<CSessionTable::Entry> CSessionTable::Find(ViSession vi) const {
     const std::lock_guard lock(m_mutex);
-    const auto it = m_entries.find(vi);
-    if (it == m_entries.end())
+    const auto found = m_entries.find(vi);
+    if (found == m_entries.end())
         return std::nullopt;
-    return it->second;
+    return found->second;
 }
 
 std::optional<CSessionTable::Entry> CSessionTable::Remove(ViSession vi) {
     const std::lock_guard lock(m_mutex);
-    const auto it = m_entries.find(vi);
-    if (it == m_entries.end())
+    const auto found = m_entries.find(vi);
+    if (found == m_entries.end())
         return std::nullopt;
-    const Entry entry = it->second;
-    m_entries.erase(it);
+    Entry entry = std::move(found->second);
+    m_entries.erase(found);
     return entry;
 }
 
 bool CSessionTable::SetErrorDetect(ViSession vi, bool on) {
     const std::lock_guard lock(m_mutex);
-    const auto it = m_entries.find(vi);
-    if (it == m_entries.end())
+    const auto found = m_entries.find(vi);
+    if (found == m_entries.end())
         return false;
-    it->second.errorDetect = on;
+    found->second.errorDetect = on;
     return true;
 }
+
+} // namespace kvq7315s

@@ -6,14 +6,26 @@
 #include "visa/visa.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+
+namespace kvq7315s {
+
+// What the threads using one session share: the lock that keeps each call's exchange with
+// the instrument (a query's write, its read and the serial poll after it) whole, and
+// whether the session has been closed meanwhile.
+struct SessionExchange {
+    std::mutex lock;
+    bool closed = false; // set under lock by kvq7315s_close
+};
 
 class CSessionTable {
 public:
     struct Entry {
         ViSession rm = VI_NULL; // the resource manager opened for this session
         bool errorDetect = false;
+        std::shared_ptr<SessionExchange> exchange;
     };
 
     // False when the session is already in the table or memory runs out.
@@ -26,5 +38,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<ViSession, Entry> m_entries;
 };
+
+} // namespace kvq7315s
 
 #endif

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace kvq7315s {
+
 namespace {
 
 constexpr std::uint32_t kDriverStatusMask = 0x3FFF0000u;
@@ -58,13 +60,15 @@ constexpr std::array<std::pair<ViStatus, std::string_view>, 42> kTexts{{
 
 } // namespace
 
-std::optional<std::string_view> CStatusText::Find(ViStatus status) {
+std::optional<std::string_view> StatusText(ViStatus status) {
     for (const auto &[code, text] : kTexts)
         if (code == status)
             return text;
     return std::nullopt;
 }
 
-bool CStatusText::IsDriverStatus(ViStatus status) {
+bool IsDriverStatus(ViStatus status) {
     return (static_cast<std::uint32_t>(status) & kDriverStatusMask) == kDriverStatusBase;
 }
+
+} // namespace kvq7315s

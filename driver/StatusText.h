@@ -8,12 +8,15 @@
 #include <optional>
 #include <string_view>
 
-class CStatusText {
-public:
-    static std::optional<std::string_view> Find(ViStatus status);
-    // True for statuses of the driver itself (VI_ERROR_PARAMETERn, 0xBFFC....), whose texts
-    // VISA does not know.
-    static bool IsDriverStatus(ViStatus status);
-};
+namespace kvq7315s {
+
+// The driver's text for status, or nothing when it has none.
+std::optional<std::string_view> StatusText(ViStatus status);
+
+// True for statuses of the driver itself (VI_ERROR_PARAMETERn, 0xBFFC....), whose texts VISA
+// does not know.
+bool IsDriverStatus(ViStatus status);
+
+} // namespace kvq7315s
 
 #endif

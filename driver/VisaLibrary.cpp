@@ -1,28 +1,24 @@
 #include "driver/VisaLibrary.h"
 
 #include "driver/kvq7315s.h"
+#include "visa/FunctionLookup.h"
 
 #include <utility>
 
+namespace kvq7315s {
+
 const char *CVisaLibrary::ResolveAll(const CSharedLibrary &library, Functions &fn) {
-    if (!library.Resolve("viOpenDefaultRM", fn.openDefaultRM))
-        return "viOpenDefaultRM";
-    if (!library.Resolve("viOpen", fn.open))
-        return "viOpen";
-    if (!library.Resolve("viClose", fn.close))
-        return "viClose";
-    if (!library.Resolve("viSetAttribute", fn.setAttribute))
-        return "viSetAttribute";
-    if (!library.Resolve("viWrite", fn.write))
-        return "viWrite";
-    if (!library.Resolve("viRead", fn.read))
-        return "viRead";
-    if (!library.Resolve("viClear", fn.clear))
-        return "viClear";
-    if (!library.Resolve("viReadSTB", fn.readSTB))
-        return "viReadSTB";
+    CFunctionLookup lookup(library);
+    lookup.Need("viOpenDefaultRM", fn.openDefaultRM)
+        .Need("viOpen", fn.open)
+        .Need("viClose", fn.close)
+        .Need("viSetAttribute", fn.setAttribute)
+        .Need("viWrite", fn.write)
+        .Need("viRead", fn.read)
+        .Need("viClear", fn.clear)
+        .Need("viReadSTB", fn.readSTB);
     library.Resolve("viStatusDesc", fn.statusDesc); // optional: the driver has its own texts
-    return nullptr;
+    return lookup.Missing();
 }
 
 ViStatus CVisaLibrary::Load() {
@@ -43,3 +39,5 @@ ViStatus CVisaLibrary::Load() {
     m_error.clear();
     return VI_SUCCESS;
 }
+
+} // namespace kvq7315s

@@ -1,5 +1,5 @@
-// The VISA library the driver talks through, found by the same rule as the program's:
-// SFP_VISA_LIBRARY (an absolute path) when set, else libvisa.so.
+// The VISA library the driver talks through, looked for as the program looks for it, so
+// that both share one VISA: SFP_VISA_LIBRARY (an absolute path) when set, else libvisa.so.
 #ifndef SFP_DRIVER_VISALIBRARY_H
 #define SFP_DRIVER_VISALIBRARY_H
 
@@ -7,6 +7,8 @@
 #include "visa/visa.h"
 
 #include <string>
+
+namespace kvq7315s {
 
 class CVisaLibrary {
 public:
@@ -43,5 +45,7 @@ private:
     Functions m_fn;
     std::string m_error;
 };
+
+} // namespace kvq7315s
 
 #endif

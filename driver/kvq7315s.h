@@ -30,8 +30,9 @@ extern "C" {
 #define KVQ7315S_MAX_LIST_LENGTH 200
 #define KVQ7315S_MAX_LIST_FLAGS 256
 
-/* Numeric outputs are set to 0 and text outputs to "" before anything else, so a failing
- * call leaves them so. Text outputs are buffers of KVQ7315S_TEXT_LEN bytes and are always
+/* Numeric outputs are set to 0 and text outputs to "" before anything else, and a failing
+ * call leaves them so, whichever step failed (the serial poll after a query included);
+ * KVQ7315S_INSTR_ERROR_DETECTED alone comes with the outputs written (see below). Text outputs are buffers of KVQ7315S_TEXT_LEN bytes and are always
  * zero-terminated; longer answers are cut, an answer ends at a NUL byte. A card is 1..99,
  * a wiring function 0..4, a relay number card x 10000 + channel (10000..999999). An
  * argument out of range is VI_ERROR_PARAMETERn, n its position (the session is 1); a
@@ -39,7 +40,8 @@ extern "C" {
  * (VI_ERROR_TMO for a time-out). With error detection on, every call that sends a message
  * to the instrument, kvq7315s_error_query excepted, serial-polls after it succeeded and
  * returns KVQ7315S_INSTR_ERROR_DETECTED when the status byte has the error-queue bit, its
- * outputs written. */
+ * outputs written. Calls may come from several threads: the calls on one session run one
+ * at a time, each exchange (message, answer, serial poll) whole. */
 
 /* Opens a resource manager of its own and the resource; with idQuery checks that "*IDN?"
  * starts with KVQ7315S_IDN_PREFIX (else VI_ERROR_FAIL_ID_QUERY), with reset sends "*RST",

@@ -7,13 +7,16 @@
 #include "driver/kvq7315s.h"
 
 #include <optional>
+#include <string>
 
 class CSharedLibrary;
 
 class CDriverApi {
 public:
-    // Every entry point of library, or nothing when one of them is missing.
-    static std::optional<CDriverApi> Lookup(const CSharedLibrary &library);
+    // Every entry point of library, or nothing when one of them is missing (its name then
+    // in *missing, when given).
+    static std::optional<CDriverApi> Lookup(const CSharedLibrary &library,
+                                            std::string *missing = nullptr);
 
     // Opening the session.
     Kvq7315sInitFn init = nullptr;

@@ -18,7 +18,9 @@
 #include "visa/SharedLibrary.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -104,6 +106,16 @@ CardAnswer QueryCard(CInstrObj &instrument, short card) {
     return answer;
 }
 
+// Says on standard error why a library did not load (the operator's box stays as it is):
+// one line, bounded, whatever the path or the loader's text holds.
+void ReportLoadFailure(const char *library, const std::string &reason) {
+    constexpr std::size_t kMaxReason = 1000;
+    std::string text = reason.substr(0, kMaxReason);
+    std::replace_if(
+        text.begin(), text.end(), [](unsigned char byte) { return std::iscntrl(byte) != 0; }, '?');
+    std::fprintf(stderr, "sfp: %s library not loaded: %s\n", library, text.c_str());
+}
+
 QWidget *DialogParent(const CSfpApp &app) {
     return app.MainFrame();
 }
@@ -163,11 +175,16 @@ void CInstrConnector::Connect() {
 // A VISA library counts as loaded only with every function connection calls.
 bool CInstrConnector::LoadVisa() {
     auto library = std::make_unique<CSharedLibrary>();
-    if (!library->Load(kVisaFile, kVisaOverride))
+    if (!library->Load(kVisaFile, kVisaOverride)) {
+        ReportLoadFailure("VISA", library->ErrorText());
         return false;
-    const std::optional<CVisaApi> api = CVisaApi::Lookup(*library);
-    if (!api)
+    }
+    std::string missing;
+    const std::optional<CVisaApi> api = CVisaApi::Lookup(*library, &missing);
+    if (!api) {
+        ReportLoadFailure("VISA", library->Path() + " has no function " + missing);
         return false;
+    }
     m_visa = std::make_unique<CVisaApi>(*api);
     m_app.m_visaLibrary = std::move(library);
     return true;
@@ -176,11 +193,16 @@ bool CInstrConnector::LoadVisa() {
 // A driver library counts as loaded only with every entry point the program calls.
 bool CInstrConnector::LoadDriver() {
     auto library = std::make_unique<CSharedLibrary>();
-    if (!library->Load(kDriverFile, kDriverOverride))
+    if (!library->Load(kDriverFile, kDriverOverride)) {
+        ReportLoadFailure("driver", library->ErrorText());
         return false;
-    const std::optional<CDriverApi> api = CDriverApi::Lookup(*library);
-    if (!api)
+    }
+    std::string missing;
+    const std::optional<CDriverApi> api = CDriverApi::Lookup(*library, &missing);
+    if (!api) {
+        ReportLoadFailure("driver", library->Path() + " has no function " + missing);
         return false;
+    }
     m_driver = std::make_unique<CDriverApi>(*api);
     m_app.m_driverLibrary = std::move(library);
     return true;

@@ -1,21 +1,25 @@
 #include "instr/VisaApi.h"
 
-#include "visa/SharedLibrary.h"
+#include "visa/FunctionLookup.h"
 
 #include <array>
 
-std::optional<CVisaApi> CVisaApi::Lookup(const CSharedLibrary &library) {
+std::optional<CVisaApi> CVisaApi::Lookup(const CSharedLibrary &library, std::string *missing) {
     CVisaApi api;
-    const bool complete =
-        library.Resolve("viOpenDefaultRM", api.openDefaultRM) &&
-        library.Resolve("viFindRsrc", api.findRsrc) &&
-        library.Resolve("viFindNext", api.findNext) && library.Resolve("viOpen", api.open) &&
-        library.Resolve("viGetAttribute", api.getAttribute) &&
-        library.Resolve("viWrite", api.write) && library.Resolve("viRead", api.read) &&
-        library.Resolve("viClose", api.close);
-    if (!complete)
-        return std::nullopt;
-    return api;
+    CFunctionLookup lookup(library);
+    lookup.Need("viOpenDefaultRM", api.openDefaultRM)
+        .Need("viFindRsrc", api.findRsrc)
+        .Need("viFindNext", api.findNext)
+        .Need("viOpen", api.open)
+        .Need("viGetAttribute", api.getAttribute)
+        .Need("viWrite", api.write)
+        .Need("viRead", api.read)
+        .Need("viClose", api.close);
+    if (lookup.Complete())
+        return api;
+    if (missing != nullptr)
+        *missing = lookup.Missing();
+    return std::nullopt;
 }
 
 ViStatus CVisaApi::FindResources(ViSession manager, const char *expression,

@@ -13,8 +13,10 @@ class CSharedLibrary;
 
 class CVisaApi {
 public:
-    // Every function connection calls, or nothing when one of them is missing.
-    static std::optional<CVisaApi> Lookup(const CSharedLibrary &library);
+    // Every function connection calls, or nothing when one of them is missing (its name
+    // then in *missing, when given).
+    static std::optional<CVisaApi> Lookup(const CSharedLibrary &library,
+                                          std::string *missing = nullptr);
 
     // The names of the resources matching expression, in the order VISA reports them
     // (each bounded to 255 characters); the status of the search.

@@ -1,5 +1,7 @@
 #include "visa/SharedLibrary.h"
 
+#include "visa/LibraryFolders.h"
+
 #include <array>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -61,11 +63,35 @@ bool CSharedLibrary::Load(const std::string &fileName, const char *overrideVaria
         m_error = "not a bare library name: " + fileName;
         return false;
     }
-    const std::string folder = ProgramFolder();
-    if (!folder.empty() && access((folder + '/' + fileName).c_str(), F_OK) == 0 &&
-        TryOpen(folder + '/' + fileName))
-        return true;
-    return TryOpen(fileName);
+    return LoadFromFolders(fileName,
+                           visa::LibraryFolders(ProgramFolder(), std::getenv("LD_LIBRARY_PATH")));
+}
+
+bool CSharedLibrary::LoadFromFolders(const std::string &fileName,
+                                     const std::vector<std::string> &folders) {
+    Unload();
+    // Like the system loader, a file that does not load (another architecture, say) is
+    // passed over; the first such failure is the one reported if nothing loads.
+    std::string firstFailure;
+    for (const std::string &folder : folders) {
+        if (folder.empty() || folder.front() != '/')
+            continue;
+        const std::string path = folder + '/' + fileName;
+        if (access(path.c_str(), F_OK) != 0)
+            continue;
+        if (TryOpen(path))
+            return true;
+        if (firstFailure.empty())
+            firstFailure = m_error;
+    }
+    if (!firstFailure.empty()) {
+        m_error = firstFailure;
+        return false;
+    }
+    m_error = fileName + " not found in";
+    for (const std::string &folder : folders)
+        m_error += (&folder == &folders.front() ? " " : ", ") + folder;
+    return false;
 }
 
 void CSharedLibrary::Unload() {

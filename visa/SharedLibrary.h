@@ -1,9 +1,11 @@
 // A shared library loaded by file name at run time, with look-up of its
-// functions by name. Never looks in the current working folder.
+// functions by name. Never loads from the current working folder: a bare name
+// is looked for in absolute folders only and loaded by its full path.
 #ifndef SFP_VISA_SHAREDLIBRARY_H
 #define SFP_VISA_SHAREDLIBRARY_H
 
 #include <string>
+#include <vector>
 
 class CSharedLibrary {
 public:
@@ -15,11 +17,14 @@ public:
     CSharedLibrary &operator=(CSharedLibrary &&other) noexcept;
 
     // Loads the library named by the environment variable overrideVariable
-    // (an absolute path) when it is set, else fileName: first from the
-    // program's own folder, then through the system loader. A relative path
-    // is refused rather than resolved against the current folder. A file that
-    // is not a loadable library counts as not found. Returns IsLoaded().
+    // (an absolute path) when it is set, else fileName from the first folder
+    // of visa::LibraryFolders (the program's own folder first) that holds a
+    // loadable file of that name. A relative path is refused rather than
+    // resolved against the current folder. Returns IsLoaded().
     bool Load(const std::string &fileName, const char *overrideVariable = nullptr);
+    // Loads fileName from the first of folders (absolute ones) that holds a
+    // loadable file of that name.
+    bool LoadFromFolders(const std::string &fileName, const std::vector<std::string> &folders);
     void Unload();
     bool IsLoaded() const { return m_handle != nullptr; }
 
@@ -31,7 +36,8 @@ public:
         return fn != nullptr;
     }
 
-    // Why the last Load failed (empty after a success).
+    // Why the last Load failed, naming the file or the folders tried (empty
+    // after a success).
     const std::string &ErrorText() const { return m_error; }
     // The file that was loaded.
     const std::string &Path() const { return m_path; }

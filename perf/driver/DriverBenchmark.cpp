@@ -1,7 +1,7 @@
 // kvq7315s_routClos with error detection on (as the program uses it) against the bare VISA
 // exchange it amounts to, viWrite("ROUT:CLOS (@10005)\n") and a serial poll, on the same
 // simulated session. Prints the ratio; the driver should add no more than 20 %.
-#include "tests/driver/DriverApi.h"
+#include "tests/driver/LoadedDriver.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -22,7 +22,7 @@ constexpr ViInt32 kRelay = 10005;
 constexpr double kPercent = 100.0;
 
 struct SBench {
-    const CDriverApi *api = nullptr;
+    const CLoadedDriver *api = nullptr;
     ViSession vi = VI_NULL;
     ViWriteFn write = nullptr;
     ViReadSTBFn readStb = nullptr;
@@ -82,7 +82,7 @@ bool OpenSession(std::string &error) {
     setenv("SFP_VISA_LIBRARY", kSimVisa, 1);
     setenv("SIMVISA_BENCH", SFP_DRIVER_BENCHES "/switchbox.json", 1);
     unsetenv("SIMVISA_LOG");
-    g_bench.api = CDriverApi::Get(error);
+    g_bench.api = CLoadedDriver::Get(error);
     if (g_bench.api == nullptr)
         return false;
     void *visa = dlopen(kSimVisa, RTLD_NOW | RTLD_LOCAL);

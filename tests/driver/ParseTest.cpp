@@ -19,8 +19,9 @@ struct SListCase {
 class ChannelListTest : public testing::TestWithParam<SListCase> {};
 
 TEST_P(ChannelListTest, CountsTheChannelsTheListNames) {
-    const SListCase &c = GetParam();
-    EXPECT_EQ(CChannelList::CountChannels(c.text), c.channels) << "list \"" << c.text << '"';
+    const SListCase &testCase = GetParam();
+    EXPECT_EQ(kvq7315s::CountChannels(testCase.text), testCase.channels)
+        << "list \"" << testCase.text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,69 +49,69 @@ TEST(ChannelListLength, AcceptsTheLongestListAndNoLonger) {
     while (list.size() + 6 <= KVQ7315S_MAX_LIST_LENGTH)
         list += ",10000";
     ASSERT_LE(list.size(), static_cast<std::size_t>(KVQ7315S_MAX_LIST_LENGTH));
-    EXPECT_TRUE(CChannelList::CountChannels(list).has_value());
+    EXPECT_TRUE(kvq7315s::CountChannels(list).has_value());
     list.append(KVQ7315S_MAX_LIST_LENGTH + 1 - list.size(), '0');
-    EXPECT_FALSE(CChannelList::CountChannels(list).has_value()) << list.size() << " characters";
+    EXPECT_FALSE(kvq7315s::CountChannels(list).has_value()) << list.size() << " characters";
 }
 
 TEST(AnswerParser, IntegerTakesTheWholeAnswerWithinItsRange) {
-    EXPECT_EQ(CAnswerParser::Integer("2", 0, 10), 2);
-    EXPECT_EQ(CAnswerParser::Integer(" -7 ", -10, 10), -7);
+    EXPECT_EQ(kvq7315s::answer::Integer("2", 0, 10), 2);
+    EXPECT_EQ(kvq7315s::answer::Integer(" -7 ", -10, 10), -7);
     for (const char *bad : {"", " ", "1x", "x1", "1.5", "1,2", "11", "NONE"})
-        EXPECT_FALSE(CAnswerParser::Integer(bad, -10, 10).has_value()) << '"' << bad << '"';
-    EXPECT_FALSE(CAnswerParser::Integer(std::string("1\0"
-                                                    "2",
-                                                    3),
-                                        0, 100)
+        EXPECT_FALSE(kvq7315s::answer::Integer(bad, -10, 10).has_value()) << '"' << bad << '"';
+    EXPECT_FALSE(kvq7315s::answer::Integer(std::string("1\0"
+                                                       "2",
+                                                       3),
+                                           0, 100)
                      .has_value())
         << "a NUL inside a number";
 }
 
 TEST(AnswerParser, WithoutTerminatorStripsTheLineEnd) {
-    EXPECT_EQ(CAnswerParser::WithoutTerminator("1\n"), "1");
-    EXPECT_EQ(CAnswerParser::WithoutTerminator("1\r\n"), "1");
-    EXPECT_EQ(CAnswerParser::WithoutTerminator("1"), "1");
-    EXPECT_EQ(CAnswerParser::WithoutTerminator("\n"), "");
+    EXPECT_EQ(kvq7315s::answer::WithoutTerminator("1\n"), "1");
+    EXPECT_EQ(kvq7315s::answer::WithoutTerminator("1\r\n"), "1");
+    EXPECT_EQ(kvq7315s::answer::WithoutTerminator("1"), "1");
+    EXPECT_EQ(kvq7315s::answer::WithoutTerminator("\n"), "");
 }
 
 TEST(AnswerParser, FlagsAreACommaListOfZeroAndOneWithinTheLimit) {
-    EXPECT_EQ(CAnswerParser::Flags("1,0,1", 3), "1,0,1");
-    EXPECT_EQ(CAnswerParser::Flags("0", 1), "0");
-    EXPECT_EQ(CAnswerParser::Flags("1, 0", 2), "1,0");
+    EXPECT_EQ(kvq7315s::answer::Flags("1,0,1", 3), "1,0,1");
+    EXPECT_EQ(kvq7315s::answer::Flags("0", 1), "0");
+    EXPECT_EQ(kvq7315s::answer::Flags("1, 0", 2), "1,0");
     for (const char *bad : {"", ",", "1,", ",1", "1,,0", "2", "1,0,x", "10", "1;0", "NONE"})
-        EXPECT_FALSE(CAnswerParser::Flags(bad, 5).has_value()) << '"' << bad << '"';
-    EXPECT_FALSE(CAnswerParser::Flags("1,0,1", 2).has_value()) << "more flags than channels";
+        EXPECT_FALSE(kvq7315s::answer::Flags(bad, 5).has_value()) << '"' << bad << '"';
+    EXPECT_FALSE(kvq7315s::answer::Flags("1,0,1", 2).has_value()) << "more flags than channels";
 }
 
 TEST(AnswerParser, ErrorEntrySplitsCodeAndUnquotedMessage) {
-    const auto entry = CAnswerParser::Error("-222,\"Data out of range\"");
+    const auto entry = kvq7315s::answer::Error("-222,\"Data out of range\"");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->code, -222);
     EXPECT_EQ(entry->message, "Data out of range");
 
-    const auto empty = CAnswerParser::Error("0,\"No error\"");
+    const auto empty = kvq7315s::answer::Error("0,\"No error\"");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->code, 0);
     EXPECT_EQ(empty->message, "No error");
 
-    const auto quoted = CAnswerParser::Error("-100,\"Say \"\"hi\"\", then a comma, here\"");
+    const auto quoted = kvq7315s::answer::Error("-100,\"Say \"\"hi\"\", then a comma, here\"");
     ASSERT_TRUE(quoted);
     EXPECT_EQ(quoted->message, "Say \"hi\", then a comma, here");
 
-    const auto cut = CAnswerParser::Error("-100,\"cut off here");
+    const auto cut = kvq7315s::answer::Error("-100,\"cut off here");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->message, "cut off here");
 
     for (const char *bad : {"", "-222", "x,\"text\"", ",\"text\"", "99999999999,\"big\""})
-        EXPECT_FALSE(CAnswerParser::Error(bad).has_value()) << '"' << bad << '"';
+        EXPECT_FALSE(kvq7315s::answer::Error(bad).has_value()) << '"' << bad << '"';
 }
 
 TEST(AnswerParser, FieldPicksOneCommaSeparatedField) {
     const std::string idn = "KORVANE-TELLMAR,SWITCHBOX,0,A.10.00";
-    EXPECT_EQ(CAnswerParser::Field(idn, 0), "KORVANE-TELLMAR");
-    EXPECT_EQ(CAnswerParser::Field(idn, 3), "A.10.00");
-    EXPECT_EQ(CAnswerParser::Field("a, b ,c, d ", 3), "d");
-    EXPECT_FALSE(CAnswerParser::Field("KORVANE-TELLMAR,SWITCHBOX,0", 3).has_value());
+    EXPECT_EQ(kvq7315s::answer::Field(idn, 0), "KORVANE-TELLMAR");
+    EXPECT_EQ(kvq7315s::answer::Field(idn, 3), "A.10.00");
+    EXPECT_EQ(kvq7315s::answer::Field("a, b ,c, d ", 3), "d");
+    EXPECT_FALSE(kvq7315s::answer::Field("KORVANE-TELLMAR,SWITCHBOX,0", 3).has_value());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // relative path, or lacking a function. Init must fail with a status and a message, open
 // nothing and call nothing. No case here lets a VISA load, so they run in any order; the
 // one that does runs in a child process.
-#include "tests/driver/DriverApi.h"
+#include "tests/driver/LoadedDriver.h"
+#include "tests/visa/PlantedFolder.h"
 
 #include <array>
 #include <cstdlib>
@@ -23,7 +24,7 @@ class VisaLoadingTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        m_api = CDriverApi::Get(error);
+        m_api = CLoadedDriver::Get(error);
         ASSERT_NE(m_api, nullptr) << error;
     }
     void TearDown() override { unsetenv(kVisaOverride); }
@@ -46,7 +47,7 @@ protected:
                                                   : std::filesystem::path();
     }
 
-    const CDriverApi *m_api = nullptr;
+    const CLoadedDriver *m_api = nullptr;
 };
 
 TEST_F(VisaLoadingTest, MissingFileFailsInit) {
@@ -107,6 +108,27 @@ TEST_F(VisaLoadingTest, NoSessionAndNoVisaGiveStatusesNotCrashes) {
     // Texts are there without VISA.
     EXPECT_EQ(m_api->error_message(VI_NULL, VI_ERROR_TMO, text.data()), VI_SUCCESS);
     EXPECT_STRNE(text.data(), "");
+}
+
+// With SFP_VISA_LIBRARY unset the driver looks for libvisa.so: never in the current folder,
+// though LD_LIBRARY_PATH has an empty entry (read by the system loader when the process
+// starts, so the case runs in a child process started with it).
+TEST_F(VisaLoadingTest, VisaInTheCurrentFolderIsNeverLoaded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("LD_LIBRARY_PATH", ":/opt/visa/lib", 1);
+    EXPECT_EXIT(
+        {
+            unsetenv(kVisaOverride);
+            const CPlantedFolder planted("libvisa.so");
+            std::filesystem::current_path(planted.Folder());
+            ViSession vi = kNotWritten;
+            const ViStatus status = m_api->init(kResource, VI_FALSE, VI_FALSE, &vi);
+            std::fprintf(stderr, "init %s, marked %d\n", StatusName(status).c_str(),
+                         planted.Marked());
+            std::_Exit(planted.IsReady() && !planted.Marked() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "marked 0");
+    unsetenv("LD_LIBRARY_PATH");
 }
 
 // After a failed load the next init loads VISA. Runs in a child process of its own so that

@@ -1,18 +1,18 @@
 // The driver's entry points as the program reaches them: libkvq7315s_32.so loaded at run
 // time from the build's bin folder (through SFP_DRIVER_LIBRARY), every function looked up.
-#ifndef SFP_TESTS_DRIVER_DRIVERAPI_H
-#define SFP_TESTS_DRIVER_DRIVERAPI_H
+#ifndef SFP_TESTS_DRIVER_LOADEDDRIVER_H
+#define SFP_TESTS_DRIVER_LOADEDDRIVER_H
 
 #include "driver/kvq7315s.h"
 #include "visa/SharedLibrary.h"
 
 #include <string>
 
-class CDriverApi {
+class CLoadedDriver {
 public:
     // Loads the driver once per process; null (and the reason) when it or an entry point
     // is missing.
-    static const CDriverApi *Get(std::string &error);
+    static const CLoadedDriver *Get(std::string &error);
 
     Kvq7315sInitFn init = nullptr;
     Kvq7315sSessionFn close = nullptr;
