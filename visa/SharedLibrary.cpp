@@ -68,6 +68,15 @@ bool CSharedLibrary::Load(const std::string &fileName, const char *overrideVaria
     return TryOpen(fileName);
 }
 
+bool CSharedLibrary::LoadFile(const std::string &path) {
+    Unload();
+    if (path.empty() || path.front() != '/') {
+        m_error = "not an absolute path: " + path;
+        return false;
+    }
+    return TryOpen(path);
+}
+
 void CSharedLibrary::Unload() {
     if (m_handle != nullptr)
         dlclose(m_handle);

@@ -20,6 +20,8 @@ public:
     // is refused rather than resolved against the current folder. A file that
     // is not a loadable library counts as not found. Returns IsLoaded().
     bool Load(const std::string &fileName, const char *overrideVariable = nullptr);
+    // Loads the library at path, which must be absolute. Returns IsLoaded().
+    bool LoadFile(const std::string &path);
     void Unload();
     bool IsLoaded() const { return m_handle != nullptr; }
 
