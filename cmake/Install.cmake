@@ -36,17 +36,21 @@ set(CPACK_PACKAGE_VENDOR "SFP Team")
 set(CPACK_PACKAGE_CONTACT "SFP Team <team@sfp.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "soft front panel for a VXI relay switchbox")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop program that finds a Q7315S switchbox over VISA, shows the relays of a
-card as a switching diagram and opens and closes them with the mouse, sets each
-card's wiring function and time-out, and reads the instrument's error queue,
-status byte and revisions. It comes with the switchbox's instrument driver, a
-simulated VISA library and bench files, to try it without hardware.")
+    "A desktop program that finds a Q7315S switchbox over VISA, shows the
+relays of a card as a switching diagram and opens and closes them with the
+mouse, sets each card's wiring function and time-out, and reads the
+instrument's error queue, status byte and revisions. It comes with the
+switchbox's instrument driver, a simulated VISA library and bench files,
+to try it without hardware.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Found at run time, not through the linker: the platform plugins (X11, Wayland and the
 # offscreen one) and the font the panels are measured in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+# The simulated VISA library lies where the loader looks: the loader's cache is renewed
+# through dpkg's trigger.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/dist/deb/triggers)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
