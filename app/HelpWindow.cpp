@@ -1,5 +1,7 @@
 #include "app/HelpWindow.h"
 
+#include "sfp/Installation.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr const char *kDataFolder = "../share/sfp"; // relative to the program's folder
+constexpr const char *kDataFolder = sfp::installation::kDataFolder;
 constexpr int kWidth = 520;
 constexpr int kHeight = 480;
 } // namespace

@@ -19,7 +19,7 @@ public:
     // Opens (or raises) the help window at the contents page of the help file.
     static CHelpWindow *ShowContents(QWidget *owner);
     // Where the help file is, or an empty text when there is none: beside the program,
-    // else in ../share/sfp relative to it.
+    // else in the installed data folder relative to it (../share/sfp by default).
     static QString FindHelpFile();
     static QString FindHelpFile(const QString &programFolder);
     static constexpr const char *kHelpFileName = "kvq7315s.hlp";

@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
+#include "sfp/Installation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@ void ChooseAutomatedCommands(CMainFrame *frame) {
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
+    // Ties the window to its desktop entry (icon, name; the application id on Wayland).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(sfp::installation::kDesktopFileName));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     CSfpApp app(arguments.join(QLatin1Char(' ')));

@@ -8,6 +8,7 @@
 #include "instr/DriverApi.h"
 #include "instr/InstrException.h"
 #include "instr/LiveInstrObj.h"
+#include "instr/LoadDriverLibrary.h"
 #include "instr/NonLiveInstrObj.h"
 #include "instr/ReportInstrError.h"
 #include "instr/SelectInstrDlg.h"
@@ -193,7 +194,7 @@ bool CInstrConnector::LoadVisa() {
 // A driver library counts as loaded only with every entry point the program calls.
 bool CInstrConnector::LoadDriver() {
     auto library = std::make_unique<CSharedLibrary>();
-    if (!library->Load(kDriverFile, kDriverOverride)) {
+    if (!LoadDriverLibrary(*library, kDriverFile, kDriverOverride)) {
         ReportLoadFailure("driver", library->ErrorText());
         return false;
     }

@@ -9,7 +9,14 @@ packages=(cmake g++ make qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
           libclang-rt-14-dev
           python3-pyvisa-py
           lxi-tools
-          iproute2)
+          iproute2
+          desktop-file-utils
+          appstream
+          lintian
+          dpkg-dev
+          file
+          qt6-qpa-plugins
+          )
 
 missing=()
 for package in "${packages[@]}"; do

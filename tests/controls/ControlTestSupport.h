@@ -59,9 +59,14 @@ inline QColor Pixel(const QImage &image, int x, int y) {
     return image.pixelColor(x, y);
 }
 
+// Formatted by Qt: GCC 12's -Wrestrict misreads a chain of std::string + literal (a
+// false positive in optimised builds).
 inline std::string Describe(const QColor &color) {
-    return "(" + std::to_string(color.red()) + "," + std::to_string(color.green()) + "," +
-           std::to_string(color.blue()) + ")";
+    return QStringLiteral("(%1,%2,%3)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .toStdString();
 }
 
 // Every pixel of image that expected (x, y) -> colour disagrees with, up to a few.

@@ -1,6 +1,8 @@
-// The help window: the help file beside the program or in ../share/sfp, shown as
+// The help window: the help file beside the program or in the installed data folder, shown as
 // HTML whatever its extension; its own message when there is none.
 #include "app/HelpWindow.h"
+
+#include "sfp/Installation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +35,12 @@ class HelpWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(root.isValid()); }
     QString Path(const QString &relative) const { return root.filePath(relative); }
+    // Where an installed program in bin/ has its help file.
+    QString InstalledHelpFile() const {
+        return QDir::cleanPath(Path(QStringLiteral("bin/") +
+                                    QString::fromLatin1(sfp::installation::kDataFolder) +
+                                    QLatin1Char('/') + kHelpName));
+    }
 
     QTemporaryDir root;
 };
@@ -73,17 +81,17 @@ TEST_F(HelpWindowTest, AnHlpFileIsShownAsHtml) {
 }
 
 TEST_F(HelpWindowTest, FallsBackToTheDataFolderBesideTheProgramsFolder) {
-    WriteFile(Path("share/sfp/" + kHelpName), PageTitled("Installed"));
+    WriteFile(InstalledHelpFile(), PageTitled("Installed"));
     ASSERT_TRUE(QDir().mkpath(Path("bin")));
     EXPECT_EQ(CHelpWindow::FindHelpFile(Path("bin")),
-              QFileInfo(Path("share/sfp/" + kHelpName)).canonicalFilePath());
+              QFileInfo(InstalledHelpFile()).canonicalFilePath());
     CHelpWindow window(nullptr, Path("bin"));
     EXPECT_EQ(window.Browser()->documentTitle(), QStringLiteral("Installed"));
 }
 
 TEST_F(HelpWindowTest, TheFileBesideTheProgramComesFirst) {
     WriteFile(Path("bin/" + kHelpName), PageTitled("Beside"));
-    WriteFile(Path("share/sfp/" + kHelpName), PageTitled("Installed"));
+    WriteFile(InstalledHelpFile(), PageTitled("Installed"));
     CHelpWindow window(nullptr, Path("bin"));
     EXPECT_EQ(window.Browser()->documentTitle(), QStringLiteral("Beside"));
 }
