@@ -21,6 +21,8 @@
 
 namespace {
 
+using simvisa::CSimVisa;
+
 constexpr std::string_view kQuery = "ROUT:CLOS? (@10005)\n";
 constexpr const char *kInstr = "TCPIP0::127.0.0.1::inst0::INSTR";
 constexpr int kMaxClients = 32;

@@ -25,6 +25,7 @@
 namespace {
 
 using simvisa::CRpcClient;
+using simvisa::CSimVisa;
 using simvisa::CTcpStream;
 using simvisa::CXdrReader;
 using simvisa::CXdrWriter;

@@ -9,6 +9,9 @@
 
 namespace {
 
+using simvisa::CBench;
+using simvisa::SimVisaFixture;
+
 TEST(LanBench, ReadsLanInstrumentsAndServerKeys) {
     const CBench bench = CBench::FromText(R"({"bench": 1, "lan": [
         "tcpip::10.1.2.3::5025::socket",
