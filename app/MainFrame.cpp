@@ -154,7 +154,7 @@ void CMainFrame::ReadRelayStates() {
         instrument.QueryClosedList(closed);
         states = ClosedListToStates(closed);
     } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
         return;
     }
     if (panel != nullptr) {
@@ -172,7 +172,7 @@ void CMainFrame::OnReset() {
         const short card = instrument.GetCardNumber();
         instrument.RouteOpenList(std::to_string(card) + "(0000:0994)");
     } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
     }
     RelayStates open{};
     if (panel != nullptr) {
@@ -189,7 +189,7 @@ void CMainFrame::OnSelfTest() {
         CWaitCursor busy;
         instrument.SelfTest(text);
     } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
         return;
     }
     CModal::ShowMessage(QString::fromStdString(text));

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/Panel.h"
+#include "controls/PanelColor.h"
 #include "instr/InstrConnector.h"
 #include "instr/InstrObj.h"
 #include "res/BitmapResource.h"
@@ -18,6 +19,7 @@
 namespace {
 
 CSfpApp *g_app = nullptr;
+constexpr int kLiveGreen = 255;
 
 // The program-wide dialog colours, and classic button colours for the drawn controls.
 void SetDialogColors() {
@@ -85,7 +87,19 @@ void CSfpApp::ShutDown() {
 }
 
 void CSfpApp::ConnectInstrument() {
-    CInstrConnector(*this).Connect();
+    CConnectOptions options;
+    if (HasOption('a'))
+        options.resource = OptionArgument('a').toStdString();
+    options.offerEveryResource = HasOption('n');
+    options.resetOnOpen = HasOption('r');
+    const bool instrumentGiven = m_pInstr != nullptr;
+    CInstrConnector(*this, m_pInstr, m_operator, std::move(options)).Connect();
+    if (!instrumentGiven)
+        m_statusColor = LampColor(m_live);
+}
+
+QColor CSfpApp::LampColor(bool live) {
+    return live ? QColor(0, kLiveGreen, 0) : GetPanelColor(PC_DARKGRAY);
 }
 
 CPanel *CSfpApp::FindPanel(const QString &name) const {

@@ -2,6 +2,9 @@
 #ifndef SFP_APP_SFPAPP_H
 #define SFP_APP_SFPAPP_H
 
+#include "app/AppOperator.h"
+#include "instr/Connection.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -12,9 +15,10 @@
 class CInstrObj;
 class CMainFrame;
 class CPanel;
-class CSharedLibrary;
 
-class CSfpApp {
+// The application object holds what connection learns (CConnection's fields
+// are its own).
+class CSfpApp : public CConnection {
 public:
     // commandLine: the arguments only, without the program's name.
     explicit CSfpApp(QString commandLine = {});
@@ -44,22 +48,17 @@ public:
     // The main frame window while it exists.
     CMainFrame *MainFrame() const;
 
+    // The operator of the instrument layer: this program's boxes, timer and cursor.
+    COperator &Operator() { return m_operator; }
+
+    // The "Active" lamp's colour: green with a driver session, dark gray without.
+    static QColor LampColor(bool live);
+
     std::unique_ptr<CInstrObj> m_pInstr;
     QColor m_statusColor{0, 0, 0};
     std::vector<std::unique_ptr<CPanel>> m_panels;
     CPanel *m_pShownPanel = nullptr;
     bool m_bPolling = false;
-    int m_slot = 0;
-    int m_logicalAddress = 0;
-    QString m_addressText;
-    short m_cardNumber = 0;
-    short m_interfaceType = 0;
-
-    // The loaded driver library; stays loaded until the program ends.
-    std::unique_ptr<CSharedLibrary> m_driverLibrary;
-    // The loaded VISA library and its default resource manager.
-    std::unique_ptr<CSharedLibrary> m_visaLibrary;
-    std::uint32_t m_visaManager = 0;
 
 private:
     qsizetype FindOption(char letter) const;
@@ -67,6 +66,7 @@ private:
     QString m_commandLine;
     QString m_lowerCommandLine;
     QPointer<CMainFrame> m_pMainWnd;
+    CAppOperator m_operator{*this};
 };
 
 // The application object of this run.

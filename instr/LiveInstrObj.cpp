@@ -1,9 +1,9 @@
 #include "instr/LiveInstrObj.h"
 
-#include "app/Modal.h"
-#include "app/SfpApp.h"
+#include "instr/Connection.h"
 #include "instr/DriverApi.h"
 #include "instr/InstrException.h"
+#include "instr/Operator.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -53,8 +53,9 @@ void AppendBounded(std::string &closed, const std::string &text) {
 } // namespace
 
 CLiveInstrObj::CLiveInstrObj(std::uint32_t session, const CSharedLibrary &driver,
-                             const CDriverApi &api)
-    : m_driver(&driver), m_api(std::make_unique<const CDriverApi>(api)) {
+                             const CDriverApi &api, const CConnection &connection, COperator &op)
+    : m_driver(&driver), m_connection(connection), m_operator(op),
+      m_api(std::make_unique<const CDriverApi>(api)) {
     m_session = session;
     m_live = true;
 }
@@ -113,7 +114,7 @@ void CLiveInstrObj::ErrorQuery(int &code, std::string &message) {
     message = BoundedText(text);
     if (status == VI_ERROR_TMO) {
         DeviceClear();
-        CModal::ShowMessage(LoadString(ids::IDS_TIME_OUT));
+        m_operator.ShowMessage(LoadString(ids::IDS_TIME_OUT));
     }
 }
 
@@ -129,13 +130,11 @@ void CLiveInstrObj::RevisionQuery(std::string &driverRev, std::string &firmwareR
 }
 
 short CLiveInstrObj::GetCardNumber() {
-    const CSfpApp *app = CSfpApp::Current();
-    return app != nullptr ? app->CardNumber() : static_cast<short>(MIN_CARD_NUMBER);
+    return m_connection.m_cardNumber;
 }
 
 short CLiveInstrObj::GetInterfaceType() {
-    const CSfpApp *app = CSfpApp::Current();
-    return app != nullptr ? app->InterfaceType() : 0;
+    return m_connection.m_interfaceType;
 }
 
 void CLiveInstrObj::RouteClose(long channel) {
@@ -181,7 +180,7 @@ int CLiveInstrObj::QueryFunction() {
     if (value >= kFirstFunction && value <= kLastFunction) {
         m_function = value;
     } else {
-        CModal::ShowMessage(LoadString(ids::IDS_UNKNOWN_FUNCTION));
+        m_operator.ShowMessage(LoadString(ids::IDS_UNKNOWN_FUNCTION));
         m_function = kNoFunctionCode;
     }
     return m_function;

@@ -194,7 +194,7 @@ void CConfigDlg::OnFunctionSelected(int index) {
     try {
         Instrument().SetFunction(index);
     } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
     }
 }
 
@@ -207,7 +207,7 @@ void CConfigDlg::ApplyTimeOut() {
         m_pTimeOut->ShowValue(seconds); // 2.5 shows as 2.5 S, the instrument gets 2 s
         SetArrowsPosition(wholeSeconds);
     } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
     }
 }
 
@@ -217,7 +217,7 @@ void CConfigDlg::ShowInstrumentTimeOut() {
         m_pTimeOut->ShowValue(static_cast<double>(milliseconds) / kMillisecondsPerSecond);
         SetArrowsPosition(static_cast<int>(milliseconds / kMillisecondsPerSecond));
     } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
     }
 }
 

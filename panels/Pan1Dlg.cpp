@@ -161,7 +161,7 @@ void CPan1Dlg::ShowQueriedFunctionName() {
     try {
         ShowFunctionName(instrument.QueryFunction());
     } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
         m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_UNKNOWN));
     }
 }
@@ -193,7 +193,7 @@ void CPan1Dlg::RefreshRelays() {
     try {
         instrument.QueryClosedList(closed);
     } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
         return;
     }
     ApplyRelayStates(ClosedListToStates(closed));
@@ -215,7 +215,7 @@ void CPan1Dlg::LoadDiagram() {
         m_pDiagram->SetChannelLabels(labels);
         m_pDiagram->SetFirstChannel(m_panel.m_firstChannel);
     } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
     }
 }
 

@@ -138,7 +138,7 @@ void CStatDlg::OnReadErrorQueue() {
         // instrument that does throw cannot end the program.
         Instrument().ErrorQuery(code, message);
     } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
         return;
     }
     m_pErrorMessage->ShowText(InstrText(message, kErrorMessageBufferSize));
@@ -150,7 +150,7 @@ void CStatDlg::OnOpcQuery() {
         const CWaitCursor busy;
         Instrument().QueryOpc();
     } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
     }
 }
 
@@ -160,7 +160,8 @@ void CStatDlg::OnStatusByte() {
         const CWaitCursor busy;
         statusByte = Instrument().ReadStatusByte();
     } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus()); // the button keeps its text
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(),
+                         Instrument().LastStatus()); // the button keeps its text
         return;
     }
     m_pStatusByte->ShowText(QString::number(statusByte));
@@ -173,7 +174,7 @@ void CStatDlg::RefreshRevisions() {
         const CWaitCursor busy;
         Instrument().RevisionQuery(driverRevision, firmwareRevision);
     } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
         SetLine(ids::IDC_FIRMWARE_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
         SetLine(ids::IDC_DRIVER_WARNING, QString());
         SetLine(ids::IDC_DRIVER_REV, LoadString(ids::IDS_REVISION_UNKNOWN));

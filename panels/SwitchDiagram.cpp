@@ -327,7 +327,7 @@ void CSwitchDiagram::ReportAfterPaint(std::int32_t status) {
         context = this;
     QTimer::singleShot(0, context, [self = QPointer<CSwitchDiagram>(this), status] {
         if (CSfpApp::Current() != nullptr)
-            ReportInstrError(status);
+            ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), status);
         if (self)
             self->m_reportPending = false;
     });
@@ -459,7 +459,7 @@ void CSwitchDiagram::StepClick() {
             const std::int32_t status = instrument.LastStatus();
             m_doubleClick = false;
             FinishRelease();
-            ReportInstrError(status);
+            ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), status);
             if (busyCursor)
                 CWaitCursor::End();
             return;
@@ -499,7 +499,7 @@ void CSwitchDiagram::SwitchRelay(int relay, int oldState, bool scrolled) {
             m_wanted[relay] = oldState; // a time-out leaves the relay as it was
         m_doubleClick = false;
         FinishRelease();
-        ReportInstrError(status);
+        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), status);
         if (busyCursor)
             CWaitCursor::End();
         if (scrolled)

@@ -43,7 +43,8 @@ protected:
         const std::optional<CDriverApi> api = CDriverApi::Lookup(*library);
         ASSERT_TRUE(api.has_value());
         app->m_driverLibrary = std::move(library);
-        app->m_pInstr = std::make_unique<CLiveInstrObj>(1, *app->m_driverLibrary, *api);
+        app->m_pInstr =
+            std::make_unique<CLiveInstrObj>(1, *app->m_driverLibrary, *api, *app, app->Operator());
         app->m_cardNumber = 1;
     }
 
