@@ -9,9 +9,6 @@
 #include "instr/InstrException.h"
 #include "instr/InstrObj.h"
 #include "instr/ReportInstrError.h"
-#include "panels/ConfigObj.h"
-#include "panels/Pan1Obj.h"
-#include "panels/StatObj.h"
 #include "res/DialogBuilder.h"
 #include "res/MenuTemplate.h"
 #include "res/ResourceIds.h"
@@ -33,8 +30,8 @@ constexpr int kClientEdgeWidth = 2; // the sunken edge around the client area
 constexpr int kVxiInterface = 2;
 constexpr DuRect kAboutOffset{34, 22, 0, 0}; // About box, from the client area's corner
 
-CPan1Obj *MainPanel() {
-    return dynamic_cast<CPan1Obj *>(SfpApp().FindPanel(LoadString(ids::IDS_MAIN_PANEL)));
+CPanel *MainPanel() {
+    return SfpApp().FindPanel(LoadString(ids::IDS_MAIN_PANEL));
 }
 
 } // namespace
@@ -129,9 +126,7 @@ void CMainFrame::SetupFrame() {
     CWaitCursor::Begin();
     CSfpApp &app = SfpApp();
     app.ConnectInstrument();
-    app.m_panels.push_back(std::make_unique<CPan1Obj>());
-    app.m_panels.push_back(std::make_unique<CConfigObj>());
-    app.m_panels.push_back(std::make_unique<CStatObj>());
+    app.MakePanels(*this);
     StartRefreshTimer();
     if (app.m_pInstr->GetInterfaceType() == kVxiInterface)
         OnReset();
@@ -143,7 +138,7 @@ void CMainFrame::SetupFrame() {
 }
 
 void CMainFrame::ReadRelayStates() {
-    CPan1Obj *panel = MainPanel();
+    CPanel *panel = MainPanel();
     CInstrObj &instrument = *SfpApp().m_pInstr;
     RelayStates states;
     states.fill(-1);
@@ -165,7 +160,7 @@ void CMainFrame::ReadRelayStates() {
 }
 
 void CMainFrame::OnReset() {
-    CPan1Obj *panel = MainPanel();
+    CPanel *panel = MainPanel();
     CInstrObj &instrument = *SfpApp().m_pInstr;
     try {
         CWaitCursor busy;
@@ -229,6 +224,8 @@ void CMainFrame::SwitchToPanel(const QString &name) {
     if (app.m_pShownPanel != nullptr)
         app.m_pShownPanel->Hide();
     panel->Show();
+    if (panel->m_pDlg != nullptr)
+        app.m_pShownPanel = panel;
 }
 
 void CMainFrame::RedrawShownPanel() {

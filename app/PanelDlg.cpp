@@ -1,7 +1,6 @@
 #include "app/PanelDlg.h"
 
 #include "app/MainFrame.h"
-#include "app/SfpApp.h"
 #include "controls/PanelColor.h"
 #include "res/DialogBuilder.h"
 
@@ -11,7 +10,7 @@ CPanelDlg::CPanelDlg(QWidget *parent, int templateId) : QWidget(parent) {
     if (const DialogTemplate *dialogTemplate = FindDialogTemplate(templateId))
         CDialogBuilder::Build(this, *dialogTemplate);
     move(0, 0);
-    if (CMainFrame *frame = SfpApp().MainFrame())
+    if (auto *frame = qobject_cast<CMainFrame *>(parent != nullptr ? parent->window() : nullptr))
         frame->FitClientTo(size());
     show();
 }

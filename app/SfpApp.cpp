@@ -42,8 +42,9 @@ void SetDialogColors() {
 
 } // namespace
 
-CSfpApp::CSfpApp(QString commandLine)
-    : m_commandLine(std::move(commandLine)), m_lowerCommandLine(m_commandLine.toLower()) {
+CSfpApp::CSfpApp(QString commandLine, PanelFactory panelFactory)
+    : m_commandLine(std::move(commandLine)), m_lowerCommandLine(m_commandLine.toLower()),
+      m_panelFactory(std::move(panelFactory)) {
     g_app = this;
 }
 
@@ -82,6 +83,7 @@ void CSfpApp::ShutDown() {
         panel.reset();
     m_panels.clear();
     m_pShownPanel = nullptr;
+    m_panelContext.reset();
     m_pInstr.reset();
     CInstrConnector::Disconnect(*this);
 }
@@ -96,6 +98,13 @@ void CSfpApp::ConnectInstrument() {
     CInstrConnector(*this, m_pInstr, m_operator, std::move(options)).Connect();
     if (!instrumentGiven)
         m_statusColor = LampColor(m_live);
+}
+
+void CSfpApp::MakePanels(CMainFrame &frame) {
+    m_panelContext.reset(
+        new CPanelContext{*m_pInstr, *this, m_bPolling, m_statusColor, m_operator, frame});
+    if (m_panelFactory)
+        m_panels = m_panelFactory(*m_panelContext);
 }
 
 QColor CSfpApp::LampColor(bool live) {

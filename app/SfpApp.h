@@ -3,6 +3,7 @@
 #define SFP_APP_SFPAPP_H
 
 #include "app/AppOperator.h"
+#include "app/PanelContext.h"
 #include "instr/Connection.h"
 
 #include <QColor>
@@ -20,8 +21,9 @@ class CPanel;
 // are its own).
 class CSfpApp : public CConnection {
 public:
-    // commandLine: the arguments only, without the program's name.
-    explicit CSfpApp(QString commandLine = {});
+    // commandLine: the arguments only, without the program's name;
+    // panelFactory: makes the panels once the instrument is connected.
+    explicit CSfpApp(QString commandLine = {}, PanelFactory panelFactory = {});
     ~CSfpApp();
     CSfpApp(const CSfpApp &) = delete;
     CSfpApp &operator=(const CSfpApp &) = delete;
@@ -29,6 +31,8 @@ public:
     bool StartUp();
     void ShutDown();
     void ConnectInstrument();
+    // Makes the panels over the connected instrument.
+    void MakePanels(CMainFrame &frame);
     CPanel *FindPanel(const QString &name) const;
 
     int SlotNumber() const;
@@ -66,6 +70,8 @@ private:
     QString m_commandLine;
     QString m_lowerCommandLine;
     QPointer<CMainFrame> m_pMainWnd;
+    PanelFactory m_panelFactory;
+    std::unique_ptr<CPanelContext> m_panelContext;
     CAppOperator m_operator{*this};
 };
 

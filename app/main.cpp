@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
+#include "panels/PanelFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,7 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    CSfpApp app(arguments.join(QLatin1Char(' ')));
+    CSfpApp app(arguments.join(QLatin1Char(' ')), MakeProgramPanels);
     app.StartUp();
     ChooseAutomatedCommands(app.MainFrame());
     return QApplication::exec();

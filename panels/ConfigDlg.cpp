@@ -1,11 +1,10 @@
 #include "panels/ConfigDlg.h"
 
-#include "app/SfpApp.h"
-#include "app/WaitCursor.h"
 #include "controls/ColorStatic.h"
 #include "controls/PanelColor.h"
 #include "instr/InstrException.h"
 #include "instr/InstrObj.h"
+#include "instr/Operator.h"
 #include "instr/ReportInstrError.h"
 #include "panels/ConfigObj.h"
 #include "panels/UnitField.h"
@@ -34,10 +33,6 @@ constexpr int kMaxArrowsPosition =
     static_cast<int>(std::numeric_limits<unsigned>::max() / CConfigDlg::kMillisecondsPerSecond);
 constexpr int kArrowsMinimum = -1;
 constexpr int kArrowsMaximum = kMaxArrowsPosition + 1;
-
-CInstrObj &Instrument() {
-    return *SfpApp().m_pInstr;
-}
 
 // Values outside 1..15 are clamped, a text that is not a number gives 1.
 double ClampTimeOut(double seconds) {
@@ -160,7 +155,7 @@ bool CConfigDlg::FilterTimeOutEdit(QEvent *event) {
     if (event->type() == QEvent::FocusIn && IsOperatorFocusChange(event) &&
         QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier)) {
         DeliverFirst(m_pEdit, event);
-        const CWaitCursor busy;
+        const CBusy busy(m_panel.Context().op);
         ShowInstrumentTimeOut();
         setFocus(Qt::OtherFocusReason);
         return true;
@@ -190,24 +185,24 @@ bool CConfigDlg::FilterArrows(QObject *watched, QEvent *event) {
 }
 
 void CConfigDlg::OnFunctionSelected(int index) {
-    const CWaitCursor busy;
+    const CBusy busy(m_panel.Context().op);
     try {
         Instrument().SetFunction(index);
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
+        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
     }
 }
 
 void CConfigDlg::ApplyTimeOut() {
     const double seconds = ClampTimeOut(m_pTimeOut->ReadValue());
-    const CWaitCursor busy;
+    const CBusy busy(m_panel.Context().op);
     try {
         const int wholeSeconds = static_cast<int>(seconds);
         Instrument().SetTimeOut(wholeSeconds * kMillisecondsPerSecond);
         m_pTimeOut->ShowValue(seconds); // 2.5 shows as 2.5 S, the instrument gets 2 s
         SetArrowsPosition(wholeSeconds);
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
+        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
     }
 }
 
@@ -217,7 +212,7 @@ void CConfigDlg::ShowInstrumentTimeOut() {
         m_pTimeOut->ShowValue(static_cast<double>(milliseconds) / kMillisecondsPerSecond);
         SetArrowsPosition(static_cast<int>(milliseconds / kMillisecondsPerSecond));
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
+        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
     }
 }
 
@@ -240,6 +235,10 @@ void CConfigDlg::OnArrows(QAbstractSlider::SliderAction action, bool endOfScroll
 void CConfigDlg::SetArrowsPosition(int seconds) {
     if (m_pArrows != nullptr)
         m_pArrows->setValue(seconds);
+}
+
+CInstrObj &CConfigDlg::Instrument() const {
+    return m_panel.Context().instrument;
 }
 
 QComboBox *CConfigDlg::Combo() const {

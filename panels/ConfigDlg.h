@@ -14,6 +14,7 @@
 #include <vector>
 
 class CColorStatic;
+class CInstrObj;
 class CConfigObj;
 class CUnitField;
 
@@ -48,6 +49,7 @@ private:
     bool FilterArrows(QObject *watched, QEvent *event);
     void SetArrowsPosition(int seconds);
 
+    CInstrObj &Instrument() const;
     QComboBox *Combo() const;
     QLineEdit *TimeOutEdit() const;
     QScrollBar *Arrows() const;

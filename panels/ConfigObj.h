@@ -6,7 +6,7 @@
 
 class CConfigObj : public CPanel {
 public:
-    CConfigObj();
+    explicit CConfigObj(const CPanelContext &context);
 
     const char *ClassName() const override { return "CConfigObj"; }
     void Show() override;

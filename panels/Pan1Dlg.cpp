@@ -1,6 +1,5 @@
 #include "panels/Pan1Dlg.h"
 
-#include "app/SfpApp.h"
 #include "controls/BitmapStatic.h"
 #include "controls/LedButton.h"
 #include "controls/PanelColor.h"
@@ -48,8 +47,8 @@ int ColumnOfThumb(int thumb) {
     return (thumb + kThumbSlack) / kLineStep * kLineStep;
 }
 
-int HighestFirstChannel() {
-    return std::max(ChannelCount(*SfpApp().m_pInstr) - kVisibleChannels, 0);
+int HighestFirstChannel(const CInstrObj &instrument) {
+    return std::max(ChannelCount(instrument) - kVisibleChannels, 0);
 }
 
 } // namespace
@@ -77,7 +76,7 @@ CPan1Dlg::~CPan1Dlg() {
 }
 
 void CPan1Dlg::Initialise() {
-    CSfpApp &app = SfpApp();
+    const CPanelContext &context = m_panel.Context();
     TakeOverBody();
 
     // 1. The four member fields; the frame was fitted by the base already (2.).
@@ -90,7 +89,7 @@ void CPan1Dlg::Initialise() {
     m_titleBand.Attach(this, ids::IDC_TITLE_BAND);
 
     // 3. - 5.
-    m_pLamp = std::make_unique<CLedButton>(app.m_statusColor, LampBackground());
+    m_pLamp = std::make_unique<CLedButton>(context.lampColor, LampBackground());
     m_pLamp->Attach(this, ids::IDC_ACTIVE_LAMP);
     m_titleBand.SwapEdgeColors();
     m_pLogo1 = std::make_unique<CBitmapStatic>(ids::IDB_LOGO);
@@ -104,7 +103,7 @@ void CPan1Dlg::Initialise() {
 
     // 6., 7.
     ShowSlotNumber();
-    m_instrumentField.ShowText(app.m_addressText);
+    m_instrumentField.ShowText(context.connection.m_addressText);
 
     // 8., 9.
     m_pDiagram = std::make_unique<CSwitchDiagram>(*this, m_panel);
@@ -129,7 +128,7 @@ void CPan1Dlg::TakeOverBody() {
 }
 
 void CPan1Dlg::ShowSlotNumber() {
-    const int slot = SfpApp().SlotNumber();
+    const int slot = m_panel.Context().SlotNumber();
     if (slot >= 0) {
         m_slotField.ShowText(QString::number(slot));
         return;
@@ -147,7 +146,7 @@ void CPan1Dlg::SetUpScrollBar() {
     m_pScrollBar->setSingleStep(kLineStep);
     m_pScrollBar->setPageStep(kPageStep);
     m_pScrollBar->setContextMenuPolicy(Qt::NoContextMenu);
-    const int highest = HighestFirstChannel();
+    const int highest = HighestFirstChannel(Instrument());
     m_pScrollBar->setRange(0, highest);
     m_pScrollBar->setValue(m_panel.m_firstChannel);
     m_pScrollBar->setVisible(highest > 0);
@@ -157,11 +156,11 @@ void CPan1Dlg::SetUpScrollBar() {
 }
 
 void CPan1Dlg::ShowQueriedFunctionName() {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = Instrument();
     try {
         ShowFunctionName(instrument.QueryFunction());
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
+        ReportInstrError(m_panel.Context().op, &instrument, instrument.LastStatus());
         m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_UNKNOWN));
     }
 }
@@ -171,10 +170,14 @@ void CPan1Dlg::ShowFunctionName(int function) {
         m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_NONE + function));
 }
 
+CInstrObj &CPan1Dlg::Instrument() const {
+    return m_panel.Context().instrument;
+}
+
 void CPan1Dlg::UpdateFunctionName() {
     if (!m_pFunctionField)
         return;
-    ShowFunctionName(SfpApp().m_pInstr->m_function);
+    ShowFunctionName(Instrument().m_function);
     m_pFunctionField->repaint();
 }
 
@@ -188,12 +191,12 @@ void CPan1Dlg::ApplyRelayStates(const RelayStates &states) {
 }
 
 void CPan1Dlg::RefreshRelays() {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = Instrument();
     std::string closed;
     try {
         instrument.QueryClosedList(closed);
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
+        ReportInstrError(m_panel.Context().op, &instrument, instrument.LastStatus());
         return;
     }
     ApplyRelayStates(ClosedListToStates(closed));
@@ -202,7 +205,7 @@ void CPan1Dlg::RefreshRelays() {
 void CPan1Dlg::LoadDiagram() {
     if (!m_pDiagram)
         return;
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = Instrument();
     try {
         // States kept for another wiring function are forgotten.
         if (m_panel.m_rememberedFunction != instrument.m_function)
@@ -215,12 +218,12 @@ void CPan1Dlg::LoadDiagram() {
         m_pDiagram->SetChannelLabels(labels);
         m_pDiagram->SetFirstChannel(m_panel.m_firstChannel);
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
+        ReportInstrError(m_panel.Context().op, &instrument, instrument.LastStatus());
     }
 }
 
 void CPan1Dlg::UpdateScrollBar() {
-    const int highest = HighestFirstChannel();
+    const int highest = HighestFirstChannel(Instrument());
     m_panel.m_firstChannel = std::min(m_panel.m_firstChannel, highest);
     if (m_pScrollBar != nullptr) {
         m_pScrollBar->setRange(0, highest);
@@ -242,7 +245,7 @@ void CPan1Dlg::SetScrollPosition(int position) {
 
 void CPan1Dlg::OnScrollAction(int action) {
     const int position = m_pScrollBar->value(); // not yet moved by this request
-    const int highest = ChannelCount(*SfpApp().m_pInstr) - kVisibleChannels;
+    const int highest = ChannelCount(Instrument()) - kVisibleChannels;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
         SetScrollPosition(position < kLineStep ? 0 : position - kLineStep);

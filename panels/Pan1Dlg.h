@@ -52,6 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CInstrObj &Instrument() const;
     void Initialise();
     void TakeOverBody();
     void ShowSlotNumber();

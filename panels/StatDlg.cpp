@@ -1,12 +1,11 @@
 #include "panels/StatDlg.h"
 
-#include "app/SfpApp.h"
-#include "app/WaitCursor.h"
 #include "controls/ColorButton.h"
 #include "controls/ColorStatic.h"
 #include "controls/PanelColor.h"
 #include "instr/InstrException.h"
 #include "instr/InstrObj.h"
+#include "instr/Operator.h"
 #include "instr/ReportInstrError.h"
 #include "panels/StatObj.h"
 #include "res/DialogBuilder.h"
@@ -27,10 +26,6 @@ constexpr std::size_t kErrorMessageBufferSize = 260;
 
 constexpr short kVxiInterface = 2;
 constexpr int kFrameEdgeWidth = 4; // pixels of a box's margin and edge frame
-
-CInstrObj &Instrument() {
-    return *SfpApp().m_pInstr;
-}
 
 // An instrument's text as the panel shows it: up to its first zero and no
 // longer than the buffer it was given.
@@ -133,12 +128,12 @@ void CStatDlg::OnReadErrorQueue() {
     int code = 0;
     std::string message;
     try {
-        const CWaitCursor busy;
+        const CBusy busy(m_panel.Context().op);
         // Reports its own time-outs; guarded all the same, so that an
         // instrument that does throw cannot end the program.
         Instrument().ErrorQuery(code, message);
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
+        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
         return;
     }
     m_pErrorMessage->ShowText(InstrText(message, kErrorMessageBufferSize));
@@ -147,20 +142,20 @@ void CStatDlg::OnReadErrorQueue() {
 
 void CStatDlg::OnOpcQuery() {
     try {
-        const CWaitCursor busy;
+        const CBusy busy(m_panel.Context().op);
         Instrument().QueryOpc();
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
+        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
     }
 }
 
 void CStatDlg::OnStatusByte() {
     short statusByte = 0;
     try {
-        const CWaitCursor busy;
+        const CBusy busy(m_panel.Context().op);
         statusByte = Instrument().ReadStatusByte();
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(),
+        ReportInstrError(m_panel.Context().op, &Instrument(),
                          Instrument().LastStatus()); // the button keeps its text
         return;
     }
@@ -171,10 +166,10 @@ void CStatDlg::RefreshRevisions() {
     std::string driverRevision;
     std::string firmwareRevision;
     try {
-        const CWaitCursor busy;
+        const CBusy busy(m_panel.Context().op);
         Instrument().RevisionQuery(driverRevision, firmwareRevision);
     } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), Instrument().LastStatus());
+        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
         SetLine(ids::IDC_FIRMWARE_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
         SetLine(ids::IDC_DRIVER_WARNING, QString());
         SetLine(ids::IDC_DRIVER_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
@@ -183,10 +178,14 @@ void CStatDlg::RefreshRevisions() {
     const QString firmware = InstrText(firmwareRevision, kRevisionBufferSize);
     SetLine(ids::IDC_FIRMWARE_REV, firmware);
     const bool downloadedDriverUnused =
-        firmware.startsWith(QLatin1Char('G')) && SfpApp().InterfaceType() != kVxiInterface;
+        firmware.startsWith(QLatin1Char('G')) && m_panel.Context().InterfaceType() != kVxiInterface;
     SetLine(ids::IDC_DRIVER_WARNING,
             downloadedDriverUnused ? LoadString(ids::IDS_DRIVER_NOT_USED) : QString());
     SetLine(ids::IDC_DRIVER_REV, InstrText(driverRevision, kRevisionBufferSize));
+}
+
+CInstrObj &CStatDlg::Instrument() const {
+    return m_panel.Context().instrument;
 }
 
 void CStatDlg::SetLine(int id, const QString &text) {

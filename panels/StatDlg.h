@@ -7,6 +7,7 @@
 
 class CColorButton;
 class CColorStatic;
+class CInstrObj;
 class CStatObj;
 
 class CStatDlg : public CPanelDlg {
@@ -25,6 +26,7 @@ public:
     void RefreshRevisions();
 
 private:
+    CInstrObj &Instrument() const;
     void CreateControls();
     void ConnectButtons();
     void FitStatusByteLabel();

@@ -6,7 +6,7 @@
 
 class CStatObj : public CPanel {
 public:
-    CStatObj();
+    explicit CStatObj(const CPanelContext &context);
 
     const char *ClassName() const override { return "CStatObj"; }
     void Show() override;

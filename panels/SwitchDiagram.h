@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 
+class COperator;
 class CPan1Dlg;
 class CPan1Obj;
 class QPainter;
@@ -73,6 +74,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    CInstrObj &Instrument() const;
+    COperator &Operator() const;
     void SetPaintAttributes();
     bool AnyVisibleChange(const SwitchDiagramGeometry &geometry) const;
     void DrawFace(QPainter &painter, const SwitchDiagramGeometry &geometry, PaintKind kind);

@@ -2,6 +2,7 @@
 // panel) against a bare Qt main window, both on the offscreen platform.
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
+#include "panels/PanelFactory.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -22,7 +23,7 @@ BENCHMARK(BareWindow)->Unit(benchmark::kMillisecond);
 
 void ProgramStartUp(benchmark::State &state) {
     for (auto _ : state) {
-        CSfpApp app;
+        CSfpApp app({}, MakeProgramPanels);
         app.StartUp();
         QApplication::processEvents();
     }

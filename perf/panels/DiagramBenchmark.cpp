@@ -8,6 +8,7 @@
 #include "instr/InstrObj.h"
 #include "panels/Pan1Dlg.h"
 #include "panels/Pan1Obj.h"
+#include "panels/PanelFactory.h"
 #include "panels/SwitchDiagram.h"
 #include "panels/SwitchDiagramGeometry.h"
 #include "res/ResourceIds.h"
@@ -82,7 +83,7 @@ private:
         QApplication::processEvents();
     }
 
-    CSfpApp m_app;
+    CSfpApp m_app{{}, MakeProgramPanels};
     bool m_exposed = false;
 };
 

@@ -133,7 +133,8 @@ TEST_F(MainFrameTest, TogglePollingByIdOnly) {
 // Counts the ticks that reach it and opens a box on the first one.
 class TickPanel : public CPanel {
 public:
-    TickPanel() : CPanel(QStringLiteral("Tick Panel")) {}
+    explicit TickPanel(const CPanelContext &context)
+        : CPanel(QStringLiteral("Tick Panel"), context) {}
     const char *ClassName() const override { return "TickPanel"; }
     void OnTick() override {
         ++ticks;
@@ -145,7 +146,7 @@ public:
 
 TEST_F(MainFrameTest, TickArrivingWhileABoxIsOpenIsSkipped) {
     StartNonLiveApp();
-    auto panel = std::make_unique<TickPanel>();
+    auto panel = std::make_unique<TickPanel>(app->m_panels.front()->Context());
     TickPanel *tick = panel.get();
     app->m_panels.push_back(std::move(panel));
     // Inside the box's own event loop, wait long enough for several more ticks.

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "instr/NonLiveInstrObj.h"
+#include "panels/PanelFactory.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -14,7 +15,7 @@ void AppFixture::TearDown() {
 
 CSfpApp &AppFixture::MakeApp(const QString &commandLine) {
     app.reset();
-    app = std::make_unique<CSfpApp>(commandLine);
+    app = std::make_unique<CSfpApp>(commandLine, MakeProgramPanels);
     return *app;
 }
 

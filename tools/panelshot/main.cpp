@@ -13,6 +13,7 @@
 #include "instr/InstrException.h"
 #include "instr/InstrObj.h"
 #include "panels/Pan1Obj.h"
+#include "panels/PanelFactory.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -115,7 +116,7 @@ int main(int argc, char **argv) {
         dialog->reject();
     });
 
-    CSfpApp app;
+    CSfpApp app({}, MakeProgramPanels);
     app.StartUp();
     CMainFrame *frame = app.MainFrame();
     const QString mainPanel = LoadString(ids::IDS_MAIN_PANEL);
