@@ -13,6 +13,7 @@
 #include "res/MenuTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "visa/visa.h"
 
 #include <QAction>
 #include <QFrame>
@@ -26,8 +27,7 @@
 
 namespace {
 
-constexpr int kClientEdgeWidth = 2; // the sunken edge around the client area
-constexpr int kVxiInterface = 2;
+constexpr int kClientEdgeWidth = 2;          // the sunken edge around the client area
 constexpr DuRect kAboutOffset{34, 22, 0, 0}; // About box, from the client area's corner
 
 CPanel *MainPanel() {
@@ -128,7 +128,7 @@ void CMainFrame::SetupFrame() {
     app.ConnectInstrument();
     app.MakePanels(*this);
     StartRefreshTimer();
-    if (app.m_pInstr->GetInterfaceType() == kVxiInterface)
+    if (app.m_pInstr->GetInterfaceType() == VI_INTF_VXI)
         OnReset();
     else
         ReadRelayStates();

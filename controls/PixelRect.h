@@ -11,6 +11,11 @@
 #include <QRect>
 #include <QRectF>
 
+// A pixel coordinate of a computed position: truncated toward zero.
+inline int Trunc(double value) {
+    return static_cast<int>(value);
+}
+
 // The rectangle (l, t, r, b).
 inline QRect RectLTRB(int l, int t, int r, int b) {
     return {l, t, r - l, b - t};

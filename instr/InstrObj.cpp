@@ -1,12 +1,5 @@
 #include "instr/InstrObj.h"
 
-namespace {
-
-constexpr int kTwoWireChannels = 128;
-constexpr int kThreeFourWireChannels = 64;
-
-} // namespace
-
 void CInstrObj::ErrorQuery(int &code, std::string &message) {
     code = 0;
     message = "None";
@@ -19,10 +12,10 @@ void CInstrObj::RevisionQuery(std::string &driverRev, std::string &firmwareRev) 
 
 int ChannelCount(const CInstrObj &instrument) {
     switch (instrument.m_function) {
-    case 2:
+    case kTwoWire:
         return kTwoWireChannels;
-    case 3:
-    case 4:
+    case kThreeWire:
+    case kFourWire:
         return kThreeFourWireChannels;
     default:
         return CHANNEL_RELAY_COUNT;

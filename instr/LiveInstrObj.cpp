@@ -20,13 +20,7 @@ std::string BoundedText(TextBuffer &buffer) {
     return std::string(buffer.data());
 }
 
-constexpr int kFirstFunction = 0;
-constexpr int kLastFunction = 4;
-constexpr int kOneWire = 1;
-constexpr int kTwoWire = 2;
-constexpr int kThreeWire = 3;
-constexpr int kFourWire = 4;
-constexpr int kNoFunctionCode = 0; // sent for a function outside 1..4
+constexpr int kNoFunctionCode = kNoFunction; // sent for a function outside 1..4
 constexpr int kQueryFunctionOutOfRange = 1;
 
 // Channel lists of the closed-list queries, after the card number.
@@ -35,8 +29,8 @@ constexpr const char *kHighChannels = "(0128:0255)";
 constexpr const char *kBusRelays = "(0990:0994)";
 constexpr const char *kSixtyFourChannels = "(00:63)";
 // Flags "0," standing in for the channels a two-wire or a three/four-wire card lacks.
-constexpr int kTwoWireMissingChannels = 128;
-constexpr int kSixtyFourMissingChannels = 192;
+constexpr int kTwoWireMissingChannels = kOneWireChannels - kTwoWireChannels;
+constexpr int kSixtyFourMissingChannels = kOneWireChannels - kThreeFourWireChannels;
 constexpr const char *kMissingChannelFlag = "0,";
 
 bool IsCard(short card) {
@@ -177,7 +171,7 @@ int CLiveInstrObj::QueryFunction() {
     if (status == KVQ7315S_ERROR_NO_CARD)
         m_function = kNoFunctionCode;
     RecordAndCheck(status);
-    if (value >= kFirstFunction && value <= kLastFunction) {
+    if (value >= kNoFunction && value <= kLastFunction) {
         m_function = value;
     } else {
         m_operator.ShowMessage(LoadString(ids::IDS_UNKNOWN_FUNCTION));

@@ -22,13 +22,11 @@
 
 namespace {
 
-constexpr int kVisibleChannels = 64; // the diagram shows 64 channels at a time
-constexpr int kLineStep = 16;        // one column of the diagram
-constexpr int kPageStep = 64;        // the whole view
-constexpr int kThumbSlack = 3;       // a thumb a little short of a column counts as there
+constexpr int kLineStep = kChannelsPerColumn; // one column of the diagram
+constexpr int kPageStep = kVisibleChannels;   // the whole view
+constexpr int kThumbSlack = 3;                // a thumb a little short of a column counts as there
 constexpr int kBodyInset = 2;
 constexpr int kBodyEdgeWidth = 2;
-constexpr int kHighestFunction = 4;
 constexpr int kLampBackground = 192;
 
 QColor LampBackground() {
@@ -166,7 +164,7 @@ void CPan1Dlg::ShowQueriedFunctionName() {
 }
 
 void CPan1Dlg::ShowFunctionName(int function) {
-    if (function >= 0 && function <= kHighestFunction)
+    if (function >= 0 && function <= kLastFunction)
         m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_NONE + function));
 }
 

@@ -11,6 +11,7 @@
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "visa/visa.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -24,7 +25,6 @@ namespace {
 constexpr std::size_t kRevisionBufferSize = 256;
 constexpr std::size_t kErrorMessageBufferSize = 260;
 
-constexpr short kVxiInterface = 2;
 constexpr int kFrameEdgeWidth = 4; // pixels of a box's margin and edge frame
 
 // An instrument's text as the panel shows it: up to its first zero and no
@@ -178,7 +178,7 @@ void CStatDlg::RefreshRevisions() {
     const QString firmware = InstrText(firmwareRevision, kRevisionBufferSize);
     SetLine(ids::IDC_FIRMWARE_REV, firmware);
     const bool downloadedDriverUnused =
-        firmware.startsWith(QLatin1Char('G')) && m_panel.Context().InterfaceType() != kVxiInterface;
+        firmware.startsWith(QLatin1Char('G')) && m_panel.Context().InterfaceType() != VI_INTF_VXI;
     SetLine(ids::IDC_DRIVER_WARNING,
             downloadedDriverUnused ? LoadString(ids::IDS_DRIVER_NOT_USED) : QString());
     SetLine(ids::IDC_DRIVER_REV, InstrText(driverRevision, kRevisionBufferSize));

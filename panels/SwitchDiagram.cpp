@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "controls/PanelColor.h"
+#include "controls/PixelRect.h"
 #include "controls/Placeholder.h"
 #include "instr/InstrException.h"
 #include "instr/Operator.h"
@@ -28,7 +29,6 @@ constexpr int kLabelLength = 7; // "chan000"
 constexpr int kEdgePenWidth = 4;
 constexpr int kSwitchPenWidth = 4;
 constexpr int kSwitchCorePenWidth = 2;
-constexpr int kTwoWire = 2;
 
 // The colours of the picture, taken afresh at every paint.
 struct Palette {
@@ -42,10 +42,6 @@ struct Palette {
 
 bool IsClosed(int state) {
     return state != 0;
-}
-
-int Trunc(double value) {
-    return static_cast<int>(value);
 }
 
 // A rectangle filled with colour and outlined by the 1-pixel black pen, the

@@ -1,5 +1,7 @@
 #include "panels/SwitchDiagramGeometry.h"
 
+#include "controls/PixelRect.h"
+
 #include <algorithm>
 
 namespace {
@@ -12,20 +14,6 @@ constexpr double kMarginPerWidth = 0.025;
 constexpr double kSwitchPerWidth = 0.05;
 constexpr double kPitchPerWidth = 0.25;
 constexpr double kPitchShrink = 3;
-constexpr int kHighestChannelEnd = 256;
-constexpr int kTwoWire = 2;
-constexpr int kThreeWire = 3;
-constexpr int kFourWire = 4;
-
-// Converts to a pixel coordinate by truncating toward zero.
-int Trunc(double value) {
-    return static_cast<int>(value);
-}
-
-// A rectangle from its left, top, right and bottom (right and bottom outside).
-QRect Ltrb(int left, int top, int right, int bottom) {
-    return {left, top, right - left, bottom - top};
-}
 
 } // namespace
 
@@ -38,7 +26,7 @@ SwitchDiagramGeometry::View SwitchDiagramGeometry::NormaliseView(int firstChanne
         view.first = std::max(view.first - kVisibleChannels, 0);
     if (view.first + kVisibleChannels < view.end)
         view.end = view.first + kVisibleChannels;
-    view.end = std::min(view.end, kHighestChannelEnd);
+    view.end = std::min(view.end, CHANNEL_RELAY_COUNT);
     return view;
 }
 
@@ -47,7 +35,7 @@ bool SwitchDiagramGeometry::IsBusRelayUsed(int position, int function) {
     case 0:
         return true;
     case 1:
-        return function > 1;
+        return function > kOneWire;
     case 2:
         return function > kTwoWire;
     case 3:
@@ -99,14 +87,14 @@ SwitchDiagramGeometry SwitchDiagramGeometry::Compute(const QRect &client, View v
         const double y = (2 * a + u) / 2 * (row + 3) + 4 + u;
         channel.origin = {x, y};
         channel.terminalDot =
-            Ltrb(Trunc(x), Trunc(y + a - 4), Trunc(x + 4), Trunc(y + (a + 4) / 2));
+            RectLTRB(Trunc(x), Trunc(y + a - 4), Trunc(x + 4), Trunc(y + (a + 4) / 2));
         channel.switchStart = {x + 4, y + a};
         channel.switchEnd = {x + a + s, y + a};
         const double lx = x + s;
         const double ly = y + a;
-        channel.contact = Ltrb(Trunc(lx), Trunc(ly - a), Trunc(lx + 2 * a), Trunc(ly + a));
+        channel.contact = RectLTRB(Trunc(lx), Trunc(ly - a), Trunc(lx + 2 * a), Trunc(ly + a));
         channel.erase =
-            Ltrb(Trunc(x), Trunc(y - 1), Trunc(x + 2 * a + s + 2), Trunc(y + 2 * a + 1));
+            RectLTRB(Trunc(x), Trunc(y - 1), Trunc(x + 2 * a + s + 2), Trunc(y + 2 * a + 1));
         channel.labelAnchor = {lx + 2 * a + 2, ly};
     }
 
@@ -123,11 +111,11 @@ SwitchDiagramGeometry SwitchDiagramGeometry::Compute(const QRect &client, View v
         position.switchEnd = {c + busSwitchLength, busSwitchY};
         const double q = s + g.x0 + a - 3 + j * g.p;
         position.contact =
-            Ltrb(Trunc(q), Trunc(busContactY - a), Trunc(q + 2 * a), Trunc(busContactY + a));
-        position.erase = Ltrb(Trunc(c - 1), Trunc(busEraseY - 1), Trunc(c + 2 * a + s + 1),
-                              Trunc(busEraseY + 2 * a + 1));
-        position.dot = Ltrb(Trunc(c - 4), g.busY, Trunc(c + 4), g.busY + 8);
-        position.terminalDot = Ltrb(Trunc(c - 4), g.termY, Trunc(c + 4), g.termY + 8);
+            RectLTRB(Trunc(q), Trunc(busContactY - a), Trunc(q + 2 * a), Trunc(busContactY + a));
+        position.erase = RectLTRB(Trunc(c - 1), Trunc(busEraseY - 1), Trunc(c + 2 * a + s + 1),
+                                  Trunc(busEraseY + 2 * a + 1));
+        position.dot = RectLTRB(Trunc(c - 4), g.busY, Trunc(c + 4), g.busY + 8);
+        position.terminalDot = RectLTRB(Trunc(c - 4), g.termY, Trunc(c + 4), g.termY + 8);
         const double textShift = j == kBusPositions - 1 ? 2.5 : 1.5;
         position.textCentreX = g.x0 + (j + 0.5) * g.p + textShift;
     }
@@ -136,11 +124,11 @@ SwitchDiagramGeometry SwitchDiagramGeometry::Compute(const QRect &client, View v
     for (int j = 0; j < kColumns; ++j) {
         const double c = g.column[j];
         const int top = g.bus[j].used ? g.busY + 2 - Trunc(u + a) : g.busY + 2;
-        g.bars[j] = Ltrb(Trunc(c - 3), top, Trunc(c + 3), barBottom);
+        g.bars[j] = RectLTRB(Trunc(c - 3), top, Trunc(c + 3), barBottom);
     }
     for (int j = 0; j < kHorizontalBars; ++j) {
         const double c = g.column[j];
-        g.bars[kColumns + j] = Ltrb(Trunc(c - 3), g.busY, Trunc(c + g.p + 3), g.busY + 6);
+        g.bars[kColumns + j] = RectLTRB(Trunc(c - 3), g.busY, Trunc(c + g.p + 3), g.busY + 6);
     }
     return g;
 }

@@ -4,6 +4,8 @@
 #ifndef SFP_PANELS_SWITCHDIAGRAMGEOMETRY_H
 #define SFP_PANELS_SWITCHDIAGRAMGEOMETRY_H
 
+#include "instr/SwitchboxTerms.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -11,14 +13,14 @@
 #include <array>
 
 struct SwitchDiagramGeometry {
-    static constexpr int kVisibleChannels = 64;
-    static constexpr int kChannelsPerColumn = 16;
+    static constexpr int kVisibleChannels = ::kVisibleChannels;
+    static constexpr int kChannelsPerColumn = ::kChannelsPerColumn;
     static constexpr int kColumns = 4;
     static constexpr int kBusPositions = 4;
     static constexpr int kHorizontalBars = 3;
     static constexpr int kBarCount = kColumns + kHorizontalBars; // vertical bars first
-    static constexpr int kFirstBusRelay = 256;                   // relay index of channel 990
-    static constexpr int kLastBusRelay = 260;                    // relay index of channel 994
+    static constexpr int kFirstBusRelay = FIRST_BUS_RELAY;       // relay index of channel 990
+    static constexpr int kLastBusRelay = LAST_BUS_RELAY;         // relay index of channel 994
 
     // The channels shown: first .. end - 1.
     struct View {
