@@ -5,10 +5,8 @@
 #include "app/Modal.h"
 #include "app/Panel.h"
 #include "app/SfpApp.h"
-#include "app/WaitCursor.h"
-#include "instr/InstrException.h"
+#include "instr/CallInstrument.h"
 #include "instr/InstrObj.h"
-#include "instr/ReportInstrError.h"
 #include "res/DialogBuilder.h"
 #include "res/MenuTemplate.h"
 #include "res/ResourceIds.h"
@@ -123,8 +121,8 @@ bool CMainFrame::OnCommand(int commandId) {
 }
 
 void CMainFrame::SetupFrame() {
-    CWaitCursor::Begin();
     CSfpApp &app = SfpApp();
+    app.Operator().BeginBusy();
     app.ConnectInstrument();
     app.MakePanels(*this);
     StartRefreshTimer();
@@ -133,7 +131,7 @@ void CMainFrame::SetupFrame() {
     else
         ReadRelayStates();
     SwitchToPanel(LoadString(ids::IDS_MAIN_PANEL));
-    CWaitCursor::End();
+    app.Operator().EndBusy();
     show();
 }
 
@@ -142,16 +140,13 @@ void CMainFrame::ReadRelayStates() {
     CInstrObj &instrument = *SfpApp().m_pInstr;
     RelayStates states;
     states.fill(-1);
-    try {
-        CWaitCursor busy;
-        instrument.QueryFunction();
-        std::string closed;
-        instrument.QueryClosedList(closed);
-        states = ClosedListToStates(closed);
-    } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
+    if (!CallInstrument(SfpApp().Operator(), instrument, [&] {
+            instrument.QueryFunction();
+            std::string closed;
+            instrument.QueryClosedList(closed);
+            states = ClosedListToStates(closed);
+        }))
         return;
-    }
     if (panel != nullptr) {
         panel->SetRelayStates(states);
         panel->UpdateFunctionName();
@@ -162,13 +157,10 @@ void CMainFrame::ReadRelayStates() {
 void CMainFrame::OnReset() {
     CPanel *panel = MainPanel();
     CInstrObj &instrument = *SfpApp().m_pInstr;
-    try {
-        CWaitCursor busy;
+    CallInstrument(SfpApp().Operator(), instrument, [&] {
         const short card = instrument.GetCardNumber();
         instrument.RouteOpenList(std::to_string(card) + "(0000:0994)");
-    } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
-    }
+    });
     RelayStates open{};
     if (panel != nullptr) {
         panel->SetRelayStates(open);
@@ -180,13 +172,8 @@ void CMainFrame::OnReset() {
 void CMainFrame::OnSelfTest() {
     CInstrObj &instrument = *SfpApp().m_pInstr;
     std::string text;
-    try {
-        CWaitCursor busy;
-        instrument.SelfTest(text);
-    } catch (const CInstrException &) {
-        ReportInstrError(SfpApp().Operator(), SfpApp().m_pInstr.get(), instrument.LastStatus());
+    if (!CallInstrument(SfpApp().Operator(), instrument, [&] { instrument.SelfTest(text); }))
         return;
-    }
     CModal::ShowMessage(QString::fromStdString(text));
 }
 

@@ -2,10 +2,9 @@
 
 #include "controls/ColorStatic.h"
 #include "controls/PanelColor.h"
-#include "instr/InstrException.h"
+#include "instr/CallInstrument.h"
 #include "instr/InstrObj.h"
 #include "instr/Operator.h"
-#include "instr/ReportInstrError.h"
 #include "panels/ConfigObj.h"
 #include "panels/UnitField.h"
 #include "res/ResourceIds.h"
@@ -185,35 +184,31 @@ bool CConfigDlg::FilterArrows(QObject *watched, QEvent *event) {
 }
 
 void CConfigDlg::OnFunctionSelected(int index) {
+    // Busy until any report of a failure has been acknowledged.
     const CBusy busy(m_panel.Context().op);
-    try {
-        Instrument().SetFunction(index);
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
-    }
+    CallInstrument(m_panel.Context().op, Instrument(), [&] { Instrument().SetFunction(index); });
 }
 
 void CConfigDlg::ApplyTimeOut() {
     const double seconds = ClampTimeOut(m_pTimeOut->ReadValue());
     const CBusy busy(m_panel.Context().op);
-    try {
+    CallInstrument(m_panel.Context().op, Instrument(), [&] {
         const int wholeSeconds = static_cast<int>(seconds);
         Instrument().SetTimeOut(wholeSeconds * kMillisecondsPerSecond);
         m_pTimeOut->ShowValue(seconds); // 2.5 shows as 2.5 S, the instrument gets 2 s
         SetArrowsPosition(wholeSeconds);
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
-    }
+    });
 }
 
 void CConfigDlg::ShowInstrumentTimeOut() {
-    try {
-        const auto milliseconds = static_cast<unsigned>(Instrument().GetTimeOut());
-        m_pTimeOut->ShowValue(static_cast<double>(milliseconds) / kMillisecondsPerSecond);
-        SetArrowsPosition(static_cast<int>(milliseconds / kMillisecondsPerSecond));
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
-    }
+    CallInstrument(
+        m_panel.Context().op, Instrument(),
+        [&] {
+            const auto milliseconds = static_cast<unsigned>(Instrument().GetTimeOut());
+            m_pTimeOut->ShowValue(static_cast<double>(milliseconds) / kMillisecondsPerSecond);
+            SetArrowsPosition(static_cast<int>(milliseconds / kMillisecondsPerSecond));
+        },
+        ShowBusy::No);
 }
 
 void CConfigDlg::OnArrows(QAbstractSlider::SliderAction action, bool endOfScroll) {

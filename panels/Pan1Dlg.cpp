@@ -3,8 +3,7 @@
 #include "controls/BitmapStatic.h"
 #include "controls/LedButton.h"
 #include "controls/PanelColor.h"
-#include "instr/InstrException.h"
-#include "instr/ReportInstrError.h"
+#include "instr/CallInstrument.h"
 #include "panels/Pan1Obj.h"
 #include "panels/SwitchDiagram.h"
 #include "res/ResourceIds.h"
@@ -155,12 +154,10 @@ void CPan1Dlg::SetUpScrollBar() {
 
 void CPan1Dlg::ShowQueriedFunctionName() {
     CInstrObj &instrument = Instrument();
-    try {
-        ShowFunctionName(instrument.QueryFunction());
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &instrument, instrument.LastStatus());
+    if (!CallInstrument(
+            m_panel.Context().op, instrument, [&] { ShowFunctionName(instrument.QueryFunction()); },
+            ShowBusy::No))
         m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_UNKNOWN));
-    }
 }
 
 void CPan1Dlg::ShowFunctionName(int function) {
@@ -191,12 +188,10 @@ void CPan1Dlg::ApplyRelayStates(const RelayStates &states) {
 void CPan1Dlg::RefreshRelays() {
     CInstrObj &instrument = Instrument();
     std::string closed;
-    try {
-        instrument.QueryClosedList(closed);
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &instrument, instrument.LastStatus());
+    if (!CallInstrument(
+            m_panel.Context().op, instrument, [&] { instrument.QueryClosedList(closed); },
+            ShowBusy::No))
         return;
-    }
     ApplyRelayStates(ClosedListToStates(closed));
 }
 
@@ -204,20 +199,21 @@ void CPan1Dlg::LoadDiagram() {
     if (!m_pDiagram)
         return;
     CInstrObj &instrument = Instrument();
-    try {
-        // States kept for another wiring function are forgotten.
-        if (m_panel.m_rememberedFunction != instrument.m_function)
-            m_panel.SetRelayStates(RelayStates{});
-        for (int i = 0; i < RELAY_STATE_COUNT; ++i)
-            m_pDiagram->SetRelayState(m_panel.m_relayStates[i], i);
-        CSwitchDiagram::ChannelLabels labels;
-        for (int channel = 0; channel < CHANNEL_RELAY_COUNT; ++channel)
-            labels[channel] = QStringLiteral("chan%1").arg(channel, 3, 10, QLatin1Char('0'));
-        m_pDiagram->SetChannelLabels(labels);
-        m_pDiagram->SetFirstChannel(m_panel.m_firstChannel);
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &instrument, instrument.LastStatus());
-    }
+    CallInstrument(
+        m_panel.Context().op, instrument,
+        [&] {
+            // States kept for another wiring function are forgotten.
+            if (m_panel.m_rememberedFunction != instrument.m_function)
+                m_panel.SetRelayStates(RelayStates{});
+            for (int i = 0; i < RELAY_STATE_COUNT; ++i)
+                m_pDiagram->SetRelayState(m_panel.m_relayStates[i], i);
+            CSwitchDiagram::ChannelLabels labels;
+            for (int channel = 0; channel < CHANNEL_RELAY_COUNT; ++channel)
+                labels[channel] = QStringLiteral("chan%1").arg(channel, 3, 10, QLatin1Char('0'));
+            m_pDiagram->SetChannelLabels(labels);
+            m_pDiagram->SetFirstChannel(m_panel.m_firstChannel);
+        },
+        ShowBusy::No);
 }
 
 void CPan1Dlg::UpdateScrollBar() {

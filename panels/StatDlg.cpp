@@ -3,10 +3,9 @@
 #include "controls/ColorButton.h"
 #include "controls/ColorStatic.h"
 #include "controls/PanelColor.h"
-#include "instr/InstrException.h"
+#include "instr/CallInstrument.h"
 #include "instr/InstrObj.h"
 #include "instr/Operator.h"
-#include "instr/ReportInstrError.h"
 #include "panels/StatObj.h"
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
@@ -127,49 +126,32 @@ void CStatDlg::ConnectButtons() {
 void CStatDlg::OnReadErrorQueue() {
     int code = 0;
     std::string message;
-    try {
-        const CBusy busy(m_panel.Context().op);
-        // Reports its own time-outs; guarded all the same, so that an
-        // instrument that does throw cannot end the program.
-        Instrument().ErrorQuery(code, message);
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
+    // Reports its own time-outs; guarded all the same, so that an instrument
+    // that does throw cannot end the program.
+    if (!CallInstrument(m_panel.Context().op, Instrument(),
+                        [&] { Instrument().ErrorQuery(code, message); }))
         return;
-    }
     m_pErrorMessage->ShowText(InstrText(message, kErrorMessageBufferSize));
     m_pErrorNumber->ShowText(QString::number(code));
 }
 
 void CStatDlg::OnOpcQuery() {
-    try {
-        const CBusy busy(m_panel.Context().op);
-        Instrument().QueryOpc();
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
-    }
+    CallInstrument(m_panel.Context().op, Instrument(), [&] { Instrument().QueryOpc(); });
 }
 
 void CStatDlg::OnStatusByte() {
     short statusByte = 0;
-    try {
-        const CBusy busy(m_panel.Context().op);
-        statusByte = Instrument().ReadStatusByte();
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &Instrument(),
-                         Instrument().LastStatus()); // the button keeps its text
-        return;
-    }
+    if (!CallInstrument(m_panel.Context().op, Instrument(),
+                        [&] { statusByte = Instrument().ReadStatusByte(); }))
+        return; // the button keeps its text
     m_pStatusByte->ShowText(QString::number(statusByte));
 }
 
 void CStatDlg::RefreshRevisions() {
     std::string driverRevision;
     std::string firmwareRevision;
-    try {
-        const CBusy busy(m_panel.Context().op);
-        Instrument().RevisionQuery(driverRevision, firmwareRevision);
-    } catch (const CInstrException &) {
-        ReportInstrError(m_panel.Context().op, &Instrument(), Instrument().LastStatus());
+    if (!CallInstrument(m_panel.Context().op, Instrument(),
+                        [&] { Instrument().RevisionQuery(driverRevision, firmwareRevision); })) {
         SetLine(ids::IDC_FIRMWARE_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
         SetLine(ids::IDC_DRIVER_WARNING, QString());
         SetLine(ids::IDC_DRIVER_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
