@@ -231,7 +231,7 @@ void CMainFrame::StopRefreshTimer() {
 }
 
 void CMainFrame::timerEvent(QTimerEvent *event) {
-    // Only timer 1 reaches the handler; Qt's own timers of the window pass on.
+    // Only the refresh timer reaches the handler; Qt's own timers of the window pass on.
     if (event->timerId() == m_timer.timerId())
         OnTimer();
     else

@@ -1,4 +1,5 @@
-// The program's only top-level window: menu, the shown panel, timer 1 and every command.
+// The program's only top-level window: menu, the shown panel, the refresh timer and every
+// command.
 #ifndef SFP_APP_MAINFRAME_H
 #define SFP_APP_MAINFRAME_H
 
@@ -29,7 +30,7 @@ public:
     void SwitchToPanel(const QString &name);
     void RedrawShownPanel();
 
-    // Timer 1, the 300 ms refresh.
+    // The refresh timer: every 300 ms the panels read the instrument again.
     void StartRefreshTimer();
     void StopRefreshTimer();
     bool IsRefreshTimerRunning() const { return m_timer.isActive(); }

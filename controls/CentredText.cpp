@@ -22,7 +22,7 @@ void DrawCentredText(QPainter &painter, const QRect &rect, const QString &text,
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(color);
-    // QPainter places text by its baseline; the rule gives the top of the text cell.
+    // QPainter places text by its baseline; the origin is the top of the text cell.
     painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
     painter.restore();
 }

@@ -1,4 +1,4 @@
-// The centred-text rule that every drawn box and button shares.
+// Where every drawn box and button puts its one line of text: centred, in whole pixels.
 #ifndef SFP_CONTROLS_CENTREDTEXT_H
 #define SFP_CONTROLS_CENTREDTEXT_H
 

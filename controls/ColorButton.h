@@ -28,9 +28,9 @@ protected:
 
 private:
     QFont TextFont() const;
-    // F: the item rectangle inset by 2.
+    // The face: the item rectangle inset by 2.
     QRect FaceRect() const;
-    // F filled, the text centred in F.
+    // The face filled, the text centred on it.
     void PaintFace(QPainter &painter) const;
 
     QString m_text;

@@ -1,4 +1,4 @@
-// The drawing rules give rectangles as (l, t, r, b) with left and top inside
+// The drawn controls compute rectangles as (l, t, r, b) with left and top inside
 // and right and bottom outside. QRect keeps (x, y, width, height), and its
 // right() is l + width - 1. Every drawn control converts through these helpers,
 // so the mapping lives in this one place:

@@ -212,17 +212,17 @@ void CConfigDlg::ShowInstrumentTimeOut() {
 }
 
 void CConfigDlg::OnArrows(QAbstractSlider::SliderAction action, bool endOfScroll) {
-    double x = CUnitField::LeadingNumber(m_pEdit != nullptr ? m_pEdit->text() : QString());
+    double seconds = CUnitField::LeadingNumber(m_pEdit != nullptr ? m_pEdit->text() : QString());
     if (action == QAbstractSlider::SliderSingleStepSub) { // line up, the top arrow
-        x += 1.0;
-        if (x > kMaxTimeOut)
-            x = kMaxTimeOut;
+        seconds += 1.0;
+        if (seconds > kMaxTimeOut)
+            seconds = kMaxTimeOut;
     } else if (action == QAbstractSlider::SliderSingleStepAdd) { // line down
-        x -= 1.0;
-        if (x < kMinTimeOut)
-            x = kMinTimeOut;
+        seconds -= 1.0;
+        if (seconds < kMinTimeOut)
+            seconds = kMinTimeOut;
     }
-    m_pTimeOut->ShowValue(x);
+    m_pTimeOut->ShowValue(seconds);
     if (endOfScroll)
         ApplyTimeOut();
 }

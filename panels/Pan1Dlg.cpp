@@ -76,7 +76,7 @@ void CPan1Dlg::Initialise() {
     const CPanelContext &context = m_panel.Context();
     TakeOverBody();
 
-    // 1. The four member fields; the frame was fitted by the base already (2.).
+    // The four fields and bands; the base has fitted the frame to the dialog already.
     m_slotField.SetFontWindow(this);
     m_instrumentField.SetFontWindow(this);
     m_titleBand.SetFontWindow(this);
@@ -85,7 +85,7 @@ void CPan1Dlg::Initialise() {
     m_cardBand.Attach(this, ids::IDC_CARD_BAND);
     m_titleBand.Attach(this, ids::IDC_TITLE_BAND);
 
-    // 3. - 5.
+    // The lamp and the two logos.
     m_pLamp = std::make_unique<CLedButton>(context.lampColor, LampBackground());
     m_pLamp->Attach(this, ids::IDC_ACTIVE_LAMP);
     m_titleBand.SwapEdgeColors();
@@ -98,17 +98,17 @@ void CPan1Dlg::Initialise() {
     m_pLogo1->FitToBitmap();
     m_pLogo2->FitToBitmap();
 
-    // 6., 7.
+    // Where the instrument is.
     ShowSlotNumber();
     m_instrumentField.ShowText(context.connection.m_addressText);
 
-    // 8., 9.
+    // The switch diagram and its scroll bar.
     m_pDiagram = std::make_unique<CSwitchDiagram>(*this, m_panel);
     m_pDiagram->Attach(this, ids::IDC_DIAGRAM);
     LoadDiagram();
     SetUpScrollBar();
 
-    // 10., 11.
+    // The wiring function's name.
     m_pFunctionField = NewField();
     m_pFunctionField->Attach(this, ids::IDC_FUNCTION_NAME);
     m_pFunctionField->SetFontWindow(this);

@@ -85,11 +85,11 @@ struct SwitchDiagramGeometry {
     View view;
     int function = 0;
 
-    double a = 0;                          // gap, also the radius of a contact
-    double u = 0;                          // vertical unit
-    double x0 = 0;                         // left margin
-    double s = 0;                          // length of a switch
-    double p = 0;                          // pitch of the columns
+    double gap = 0;          // between the parts of a row; also the radius of a contact
+    double unit = 0;         // the vertical unit: a sixteenth of the picture's height
+    double leftMargin = 0;   // left of the first column
+    double switchLength = 0; // of a channel switch
+    double columnPitch = 0;  // from one column's centre line to the next
     std::array<double, kColumns> column{}; // x of each column's centre line
     int busY = 0;                          // top of the bus dots and the horizontal bars
     int termY = 0;                         // top of the terminal dots

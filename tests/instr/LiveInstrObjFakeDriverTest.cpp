@@ -1,5 +1,5 @@
 // The driver-backed instrument over a stand-in driver with scripted statuses:
-// the status rule for every operation, warnings, and texts the driver does not
+// how every operation treats the driver's status, warnings, and texts the driver does not
 // terminate.
 #include "instr/DriverApi.h"
 #include "instr/InstrException.h"

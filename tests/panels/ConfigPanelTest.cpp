@@ -1,5 +1,5 @@
 // The configuration panel over a scripted instrument: the wiring function
-// combo box, the time-out edit with its arrows, and the focus rules.
+// combo box, the time-out edit with its arrows, and what moving the focus does.
 #include "app/MainFrame.h"
 #include "app/Panel.h"
 #include "app/WaitCursor.h"

@@ -18,7 +18,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString text;
         QStringList buttons;              // texts of the box's buttons
-        bool refreshTimerRunning = false; // timer 1's state while the box was up
+        bool refreshTimerRunning = false; // the refresh timer's state while the box was up
     };
 
     // Answers a dialog that is not a message box (return after closing it).
