@@ -23,8 +23,7 @@ protected:
     CFakeInstrument &StartOverFake() {
         auto fake = std::make_unique<CFakeInstrument>();
         CFakeInstrument *raw = fake.get();
-        MakeApp().m_pInstr = std::move(fake);
-        app->StartUp();
+        StartOver(std::move(fake));
         return *raw;
     }
 
@@ -113,8 +112,7 @@ TEST_F(MainFrameTest, StartUpReadsTheRelaysUnlessOnVxi) {
         auto fake = std::make_unique<CFakeInstrument>();
         fake->interfaceType = interfaceType;
         CFakeInstrument *raw = fake.get();
-        MakeApp().m_pInstr = std::move(fake);
-        app->StartUp();
+        StartOver(std::move(fake));
         const bool vxi = interfaceType == 2;
         EXPECT_EQ(raw->Count("RouteOpenList 1(0000:0994)"), vxi ? 1 : 0) << interfaceType;
         EXPECT_EQ(raw->Count("QueryClosedList"), vxi ? 0 : 1) << interfaceType;

@@ -4,7 +4,6 @@
 #include "instr/InstrObj.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "tests/support/FakeInstrument.h"
 
 #include <gtest/gtest.h>
 #include <string>

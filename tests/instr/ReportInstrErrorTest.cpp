@@ -24,9 +24,7 @@ protected:
         InstrFixture::SetUp();
         auto fake = std::make_unique<CFakeInstrument>();
         instr = fake.get();
-        MakeApp();
-        app->m_pInstr = std::move(fake);
-        app->StartUp();
+        StartOver(std::move(fake));
         instr->calls.clear();
     }
 

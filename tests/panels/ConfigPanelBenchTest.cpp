@@ -9,7 +9,7 @@
 #include "res/StringTable.h"
 #include "tests/panels/ConfigPanelControls.h"
 #include "tests/panels/ConfigStatBenchFixture.h"
-#include "tests/panels/QStringPrint.h"
+#include "tests/support/QtPrint.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -12,9 +12,9 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/panels/ConfigPanelControls.h"
-#include "tests/panels/QStringPrint.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/FakeInstrument.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,9 +37,7 @@ class ConfigPanelTest : public ConfigPanelControls<AppFixture> {
 protected:
     // Runs the program over instrument and shows the configuration panel.
     void Open(std::unique_ptr<CInstrObj> instrument) {
-        MakeApp();
-        app->m_pInstr = std::move(instrument);
-        app->StartUp();
+        StartOver(std::move(instrument));
         Frame().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
         Frame().SwitchToPanel(LoadString(ids::IDS_CONFIG_PANEL));

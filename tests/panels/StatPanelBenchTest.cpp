@@ -8,7 +8,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/panels/ConfigStatBenchFixture.h"
-#include "tests/panels/QStringPrint.h"
+#include "tests/support/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QLabel>

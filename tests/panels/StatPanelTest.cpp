@@ -12,9 +12,9 @@
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "tests/panels/QStringPrint.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/FakeInstrument.h"
+#include "tests/support/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -32,9 +32,7 @@ class StatPanelTest : public AppFixture {
 protected:
     // Runs the program over instrument and shows the status panel.
     void Open(std::unique_ptr<CInstrObj> instrument, short interfaceType = 3) {
-        MakeApp();
-        app->m_pInstr = std::move(instrument);
-        app->StartUp();
+        StartOver(std::move(instrument));
         app->m_interfaceType = interfaceType;
         Frame().SwitchToPanel(LoadString(ids::IDS_STATUS_PANEL));
         ASSERT_NE(Dialog(), nullptr);

@@ -2,7 +2,7 @@
 #include "panels/UnitField.h"
 
 #include "res/DialogBuilder.h"
-#include "tests/panels/QStringPrint.h"
+#include "tests/support/QtPrint.h"
 
 #include <QLineEdit>
 #include <QProcess>
