@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+namespace sfp {
+
 CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -18,3 +20,5 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
     if (auto *ok = qobject_cast<QPushButton *>(CDialogBuilder::Control(this, ids::IDOK)))
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
+
+} // namespace sfp

@@ -6,6 +6,8 @@
 #include "app/WaitCursor.h"
 #include "instr/SelectInstrDlg.h"
 
+namespace sfp {
+
 void CAppOperator::ShowMessage(const QString &text) {
     CModal::ShowMessage(text);
 }
@@ -38,3 +40,5 @@ void CAppOperator::BeginBusy() {
 void CAppOperator::EndBusy() {
     CWaitCursor::End();
 }
+
+} // namespace sfp

@@ -6,6 +6,8 @@
 
 #include "instr/Operator.h"
 
+namespace sfp {
+
 class CSfpApp;
 
 class CAppOperator : public COperator {
@@ -23,5 +25,7 @@ public:
 private:
     const CSfpApp &m_app;
 };
+
+} // namespace sfp
 
 #endif

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace sfp {
+
 namespace {
 constexpr const char *kDataFolder = "../share/sfp"; // relative to the program's folder
 constexpr int kWidth = 520;
@@ -74,3 +76,5 @@ CHelpWindow *CHelpWindow::ShowContents(QWidget *owner) {
     window->raise();
     return window;
 }
+
+} // namespace sfp

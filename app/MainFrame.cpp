@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 constexpr int kClientEdgeWidth = 2;          // the sunken edge around the client area
@@ -264,3 +266,5 @@ void CMainFrame::FitClientTo(const QSize &size) {
     setFixedSize(size + border);
     ClientSize(); // lay the client area out at its new size at once
 }
+
+} // namespace sfp

@@ -9,6 +9,8 @@
 
 class QFrame;
 
+namespace sfp {
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -59,5 +61,7 @@ private:
     QFrame *m_clientEdge = nullptr;
     QWidget *m_client = nullptr;
 };
+
+} // namespace sfp
 
 #endif

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <utility>
 
+namespace sfp {
+
 namespace {
 
 CModal::Observer &DialogObserver() {
@@ -62,3 +64,5 @@ void CModal::SetBeepObserver(BeepObserver observer) {
 int CModal::OpenCount() {
     return g_openCount;
 }
+
+} // namespace sfp

@@ -9,6 +9,8 @@
 class QDialog;
 class QWidget;
 
+namespace sfp {
+
 class CModal {
 public:
     // Called with each modal dialog once it is on screen; a test answers it.
@@ -28,5 +30,7 @@ public:
     // Number of modal dialogs open right now.
     static int OpenCount();
 };
+
+} // namespace sfp
 
 #endif

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <utility>
 
+namespace sfp {
+
 class CPanel : public CSFPObject {
 public:
     CPanel(QString name, const CPanelContext &context)
@@ -42,5 +44,7 @@ protected:
 private:
     const CPanelContext &m_context;
 };
+
+} // namespace sfp
 
 #endif

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace sfp {
+
 class CMainFrame;
 class COperator;
 class CPanel;
@@ -34,5 +36,7 @@ struct CPanelContext {
 
 // Makes the program's panels, in menu order, over context (which outlives them).
 using PanelFactory = std::function<std::vector<std::unique_ptr<CPanel>>(const CPanelContext &)>;
+
+} // namespace sfp
 
 #endif

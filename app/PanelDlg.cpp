@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+namespace sfp {
+
 CPanelDlg::CPanelDlg(QWidget *parent, int templateId) : QWidget(parent) {
     if (const DialogTemplate *dialogTemplate = FindDialogTemplate(templateId))
         CDialogBuilder::Build(this, *dialogTemplate);
@@ -23,3 +25,5 @@ void CPanelDlg::paintEvent(QPaintEvent * /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), GetPanelColor(PC_DARKGRAY));
 }
+
+} // namespace sfp

@@ -16,6 +16,8 @@
 #include <QPixmap>
 #include <utility>
 
+namespace sfp {
+
 namespace {
 
 CSfpApp *g_app = nullptr;
@@ -156,3 +158,5 @@ QString CSfpApp::OptionArgument(char letter) const {
         end = m_lowerCommandLine.size();
     return m_lowerCommandLine.mid(start, end - start);
 }
+
+} // namespace sfp

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace sfp {
+
 class CInstrObj;
 class CMainFrame;
 class CPanel;
@@ -77,5 +79,7 @@ private:
 
 // The application object of this run.
 CSfpApp &SfpApp();
+
+} // namespace sfp
 
 #endif

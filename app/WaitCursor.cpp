@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+namespace sfp {
+
 namespace {
 int g_depth = 0;
 }
@@ -24,3 +26,5 @@ void CWaitCursor::End() {
 int CWaitCursor::Depth() {
     return g_depth;
 }
+
+} // namespace sfp

@@ -2,6 +2,8 @@
 #ifndef SFP_APP_WAITCURSOR_H
 #define SFP_APP_WAITCURSOR_H
 
+namespace sfp {
+
 class CWaitCursor {
 public:
     // Shows the busy cursor for the lifetime of the object.
@@ -15,5 +17,7 @@ public:
     static void End();
     static int Depth();
 };
+
+} // namespace sfp
 
 #endif

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+namespace sfp {
 namespace {
 
 // SFP_AUTOMATION: menu command ids, comma separated, chosen from the menu one
@@ -26,8 +27,10 @@ void ChooseAutomatedCommands(CMainFrame *frame) {
 }
 
 } // namespace
+} // namespace sfp
 
 int main(int argc, char *argv[]) {
+    using namespace sfp;
     QApplication application(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

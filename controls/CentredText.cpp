@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace sfp {
+
 QPoint CentredTextOrigin(const QRect &rect, const QSize &extent) {
     const int x =
         rect.width() > extent.width() ? rect.x() + (rect.width() - extent.width()) / 2 : 0;
@@ -26,3 +28,5 @@ void DrawCentredText(QPainter &painter, const QRect &rect, const QString &text,
     painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
     painter.restore();
 }
+
+} // namespace sfp

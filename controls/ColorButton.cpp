@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace sfp {
+
 namespace {
 constexpr int kFrameInset = 1; // the frame's rectangle inside the item rectangle
 constexpr int kFaceInset = 2;  // the face's rectangle inside the item rectangle
@@ -65,3 +67,5 @@ void CColorButton::paintEvent(QPaintEvent *event) {
     DrawEdgeFrame(painter, Inset(rect(), kFrameInset), m_topLeft, m_bottomRight, m_fill);
     DrawCentredText(painter, FaceRect(), m_text, m_textColor);
 }
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 
 class QPainter;
 
+namespace sfp {
+
 class CColorButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -41,5 +43,7 @@ private:
     std::optional<QFont> m_font;
     bool m_textOnly = false; // the paint under way is ShowText's: face and text only
 };
+
+} // namespace sfp
 
 #endif

@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace sfp {
+
 namespace {
 constexpr int kBoxInset = 2;      // the frame's rectangle inside the client area
 constexpr int kShowTextInset = 3; // the face inside the frame of the last paint
@@ -85,3 +87,5 @@ void CColorStatic::paintEvent(QPaintEvent *event) {
     else
         PaintBox(painter);
 }
+
+} // namespace sfp

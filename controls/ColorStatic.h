@@ -12,6 +12,8 @@
 
 class QPainter;
 
+namespace sfp {
+
 class CColorStatic : public QWidget {
     Q_OBJECT
 public:
@@ -54,5 +56,7 @@ private:
     QPointer<QWidget> m_fontWindow;
     bool m_textOnly = false; // the paint under way is ShowText's: face and text only
 };
+
+} // namespace sfp
 
 #endif

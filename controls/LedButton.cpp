@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace sfp {
+
 namespace {
 
 constexpr double kShadowAngle = 0.7853975; // radians: the arc's ends lie 45 degrees off the axes
@@ -109,3 +111,5 @@ void CLedButton::paintEvent(QPaintEvent * /*event*/) {
         painter.drawEllipse(OutlinePath(lamp.centre));
     }
 }
+
+} // namespace sfp

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 
+namespace sfp {
+
 class CLedButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -32,5 +34,7 @@ private:
     QColor m_onColor;
     QColor m_background;
 };
+
+} // namespace sfp
 
 #endif

@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QRectF>
 
+namespace sfp {
+
 // A pixel coordinate of a computed position: truncated toward zero.
 inline int Trunc(double value) {
     return static_cast<int>(value);
@@ -46,5 +48,7 @@ inline QRectF OutlinePath(const QRect &rect) {
     constexpr double kHalfPixel = 0.5;
     return {rect.x() + kHalfPixel, rect.y() + kHalfPixel, rect.width() - 1.0, rect.height() - 1.0};
 }
+
+} // namespace sfp
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace sfp {
+
 bool TakeOverPlaceholder(QWidget *control, QWidget *dialog, int id) {
     QWidget *placeholder = CDialogBuilder::Control(dialog, id);
     if (placeholder == nullptr || placeholder == control)
@@ -19,3 +21,5 @@ bool TakeOverPlaceholder(QWidget *control, QWidget *dialog, int id) {
     control->setVisible(visible);
     return true;
 }
+
+} // namespace sfp

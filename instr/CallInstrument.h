@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace sfp {
+
 // Whether the operator is shown the busy state during the call.
 enum class ShowBusy { Yes, No };
 
@@ -30,5 +32,7 @@ bool CallInstrument(COperator &op, CInstrObj &instrument, Operation &&operation,
         return false;
     }
 }
+
+} // namespace sfp
 
 #endif

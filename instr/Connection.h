@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace sfp {
+
 struct CConnection {
     // The loaded driver library; stays loaded while the connection lives.
     std::unique_ptr<CSharedLibrary> m_driverLibrary;
@@ -25,5 +27,7 @@ struct CConnection {
     // A driver session is open (the driver-backed instrument is in use).
     bool m_live = false;
 };
+
+} // namespace sfp
 
 #endif

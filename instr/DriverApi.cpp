@@ -2,6 +2,8 @@
 
 #include "visa/SharedLibrary.h"
 
+namespace sfp {
+
 std::optional<CDriverApi> CDriverApi::Lookup(const CSharedLibrary &library) {
     CDriverApi api;
     const bool complete = library.Resolve("kvq7315s_init", api.init) &&
@@ -25,3 +27,5 @@ std::optional<CDriverApi> CDriverApi::Lookup(const CSharedLibrary &library) {
         return std::nullopt;
     return api;
 }
+
+} // namespace sfp

@@ -10,6 +10,8 @@
 
 class CSharedLibrary;
 
+namespace sfp {
+
 class CDriverApi {
 public:
     // Every entry point of library, or nothing when one of them is missing.
@@ -39,5 +41,7 @@ public:
 private:
     CDriverApi() = default;
 };
+
+} // namespace sfp
 
 #endif

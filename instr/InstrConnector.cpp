@@ -15,6 +15,8 @@
 #include <cctype>
 #include <utility>
 
+namespace sfp {
+
 namespace {
 
 constexpr const char *kVisaFile = "libvisa.so";
@@ -404,3 +406,5 @@ void CInstrConnector::Disconnect(CConnection &connection) {
         visa->close(connection.m_visaManager);
     connection.m_visaManager = VI_NULL;
 }
+
+} // namespace sfp

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 class CDriverApi;
 class CInstrObj;
 class COperator;
@@ -91,5 +93,7 @@ private:
     std::vector<std::string> m_candidates;
     bool m_highCard = false; // a GPIB candidate's first switchbox card is number 9 or more
 };
+
+} // namespace sfp
 
 #endif

@@ -1,5 +1,7 @@
 #include "instr/InstrObj.h"
 
+namespace sfp {
+
 void CInstrObj::ErrorQuery(int &code, std::string &message) {
     code = 0;
     message = "None";
@@ -36,3 +38,5 @@ RelayStates ClosedListToStates(const std::string &closed) {
     }
     return states;
 }
+
+} // namespace sfp

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace sfp {
+
 constexpr int CLOSED_LIST_LENGTH = 2 * RELAY_STATE_COUNT - 1; // 261 flags and 260 commas
 
 // Relay states in relay-index order: 0 open, 1 closed (below 0: keep the state).
@@ -59,5 +61,7 @@ long RelayNumber(int card, int relayIndex);
 // Relay states 0/1 of a closed list: flag i at position 2 * i, "1" closed,
 // anything else and every position beyond the text open.
 RelayStates ClosedListToStates(const std::string &closed);
+
+} // namespace sfp
 
 #endif

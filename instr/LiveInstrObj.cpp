@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace sfp {
+
 namespace {
 
 // Every text the driver writes goes into a buffer of this size; its last byte
@@ -217,3 +219,5 @@ void CLiveInstrObj::QueryClosedList(std::string &closed) {
     }
     AppendClosedFlags(kBusRelays, card, closed);
 }
+
+} // namespace sfp

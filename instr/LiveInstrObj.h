@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 
+class CSharedLibrary;
+
+namespace sfp {
+
 struct CConnection;
 class CDriverApi;
 class COperator;
-class CSharedLibrary;
 
 class CLiveInstrObj : public CInstrObj {
 public:
@@ -67,5 +70,7 @@ private:
     std::int32_t m_lastStatus = 0;
     int m_timeOut = kSessionTimeOut;
 };
+
+} // namespace sfp
 
 #endif

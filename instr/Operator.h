@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+namespace sfp {
+
 class COperator {
 public:
     virtual ~COperator() = default;
@@ -38,5 +40,7 @@ public:
 private:
     COperator &m_operator;
 };
+
+} // namespace sfp
 
 #endif

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 // The queue holds at most 30 entries and an overflow marker; an instrument that
@@ -51,3 +53,5 @@ void ReportInstrError(COperator &op, CInstrObj *instrument, std::int32_t status)
     }
     op.ResumeRefresh();
 }
+
+} // namespace sfp

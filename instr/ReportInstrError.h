@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace sfp {
+
 class CInstrObj;
 class COperator;
 
@@ -11,5 +13,7 @@ class COperator;
 // failure." for status, with the refresh paused while the messages are up.
 // instrument: the one that failed, or null.
 void ReportInstrError(COperator &op, CInstrObj *instrument, std::int32_t status);
+
+} // namespace sfp
 
 #endif

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
+namespace sfp {
+
 CSelectInstrDlg::CSelectInstrDlg(QWidget *parent, std::span<const std::string> texts)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_texts(texts) {
     CDialogBuilder::Build(this, *FindDialogTemplate(ids::IDD_SELECT_INSTR));
@@ -34,3 +36,5 @@ void CSelectInstrDlg::accept() {
                    : std::string();
     QDialog::accept();
 }
+
+} // namespace sfp

@@ -3,6 +3,8 @@
 #ifndef SFP_INSTR_SWITCHBOXTERMS_H
 #define SFP_INSTR_SWITCHBOXTERMS_H
 
+namespace sfp {
+
 // How a card's relays are wired; the codes are those the instrument takes and reports.
 enum WiringFunction : int {
     kNoFunction = 0,
@@ -31,5 +33,7 @@ constexpr int BUS_RELAY_CHANNEL_OFFSET = FIRST_BUS_CHANNEL - FIRST_BUS_RELAY; //
 constexpr long CARD_CHANNEL_FACTOR = 10000; // relay number = card * 10000 + channel
 constexpr int MIN_CARD_NUMBER = 1;
 constexpr int MAX_CARD_NUMBER = 99;
+
+} // namespace sfp
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace sfp {
+
 std::optional<CVisaApi> CVisaApi::Lookup(const CSharedLibrary &library) {
     CVisaApi api;
     const bool complete =
@@ -37,3 +39,5 @@ ViStatus CVisaApi::FindResources(ViSession manager, const char *expression,
         close(list);
     return status;
 }
+
+} // namespace sfp

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <limits>
 
+namespace sfp {
+
 namespace {
 
 const char *const kTimeOutUnit = "S";
@@ -247,3 +249,5 @@ QLineEdit *CConfigDlg::TimeOutEdit() const {
 QScrollBar *CConfigDlg::Arrows() const {
     return qobject_cast<QScrollBar *>(Control(ids::IDC_TIMEOUT_ARROWS));
 }
+
+} // namespace sfp

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace sfp {
+
 class CColorStatic;
 class CInstrObj;
 class CConfigObj;
@@ -65,5 +67,7 @@ private:
     QPointer<QScrollBar> m_pArrows;
     std::vector<QPointer<QObject>> m_watched; // controls this dialog filters
 };
+
+} // namespace sfp
 
 #endif

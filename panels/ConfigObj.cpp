@@ -5,6 +5,8 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
+namespace sfp {
+
 CConfigObj::CConfigObj(const CPanelContext &context)
     : CPanel(LoadString(ids::IDS_CONFIG_PANEL), context) {}
 
@@ -12,3 +14,5 @@ void CConfigObj::Show() {
     auto *dialog = new CConfigDlg(Context().frame.ClientArea(), *this);
     Shown(dialog);
 }
+
+} // namespace sfp

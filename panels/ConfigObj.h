@@ -4,6 +4,8 @@
 
 #include "app/Panel.h"
 
+namespace sfp {
+
 class CConfigObj : public CPanel {
 public:
     explicit CConfigObj(const CPanelContext &context);
@@ -11,5 +13,7 @@ public:
     const char *ClassName() const override { return "CConfigObj"; }
     void Show() override;
 };
+
+} // namespace sfp
 
 #endif

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 constexpr int kLineStep = kChannelsPerColumn; // one column of the diagram
@@ -329,3 +331,5 @@ void CPan1Dlg::keyPressEvent(QKeyEvent *event) {
         CPanelDlg::keyPressEvent(event);
     }
 }
+
+} // namespace sfp

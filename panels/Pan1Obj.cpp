@@ -5,6 +5,8 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
+namespace sfp {
+
 CPan1Obj::CPan1Obj(const CPanelContext &context)
     : CPanel(LoadString(ids::IDS_MAIN_PANEL), context) {}
 
@@ -38,3 +40,5 @@ void CPan1Obj::UpdateFunctionName() {
     if (CPan1Dlg *dialog = Dialog())
         dialog->UpdateFunctionName();
 }
+
+} // namespace sfp

@@ -6,6 +6,8 @@
 #include "app/Panel.h"
 #include "instr/InstrObj.h"
 
+namespace sfp {
+
 class CPan1Dlg;
 
 class CPan1Obj : public CPanel {
@@ -27,5 +29,7 @@ public:
     RelayStates m_relayStates{};
     int m_firstChannel = 0;
 };
+
+} // namespace sfp
 
 #endif

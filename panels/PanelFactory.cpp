@@ -4,6 +4,8 @@
 #include "panels/Pan1Obj.h"
 #include "panels/StatObj.h"
 
+namespace sfp {
+
 std::vector<std::unique_ptr<CPanel>> MakeProgramPanels(const CPanelContext &context) {
     std::vector<std::unique_ptr<CPanel>> panels;
     panels.push_back(std::make_unique<CPan1Obj>(context));
@@ -11,3 +13,5 @@ std::vector<std::unique_ptr<CPanel>> MakeProgramPanels(const CPanelContext &cont
     panels.push_back(std::make_unique<CStatObj>(context));
     return panels;
 }
+
+} // namespace sfp

@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+namespace sfp {
+
 std::vector<std::unique_ptr<CPanel>> MakeProgramPanels(const CPanelContext &context);
+
+} // namespace sfp
 
 #endif

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 // Sizes of the text buffers the instrument's answers are written into,
@@ -174,3 +176,5 @@ void CStatDlg::SetLine(int id, const QString &text) {
     if (auto *line = qobject_cast<QLabel *>(Control(id)))
         line->setText(text);
 }
+
+} // namespace sfp

@@ -5,6 +5,8 @@
 
 #include "app/PanelDlg.h"
 
+namespace sfp {
+
 class CColorButton;
 class CColorStatic;
 class CInstrObj;
@@ -41,5 +43,7 @@ private:
     CColorStatic *m_pErrorMessage = nullptr;
     CColorButton *m_pStatusByte = nullptr;
 };
+
+} // namespace sfp
 
 #endif

@@ -6,6 +6,8 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
+namespace sfp {
+
 CStatObj::CStatObj(const CPanelContext &context)
     : CPanel(LoadString(ids::IDS_STATUS_PANEL), context) {}
 
@@ -21,3 +23,5 @@ void CStatObj::OnTick() {
     if (Context().polling && Context().instrument.m_live)
         dialog->RefreshRevisions();
 }
+
+} // namespace sfp

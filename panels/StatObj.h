@@ -4,6 +4,8 @@
 
 #include "app/Panel.h"
 
+namespace sfp {
+
 class CStatObj : public CPanel {
 public:
     explicit CStatObj(const CPanelContext &context);
@@ -12,5 +14,7 @@ public:
     void Show() override;
     void OnTick() override;
 };
+
+} // namespace sfp
 
 #endif

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace sfp {
+
 namespace {
 
 using Geometry = SwitchDiagramGeometry;
@@ -531,3 +533,5 @@ void CSwitchDiagram::RepaintFull() {
     m_updatePaintDue = false;
     repaint();
 }
+
+} // namespace sfp

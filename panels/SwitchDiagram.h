@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <optional>
 
+class QPainter;
+
+namespace sfp {
+
 class COperator;
 class CPan1Dlg;
 class CPan1Obj;
-class QPainter;
 
 class CSwitchDiagram : public QAbstractButton {
     Q_OBJECT
@@ -101,5 +104,7 @@ private:
     bool m_reportPending = false;  // a paint failure's report has not run yet
     std::optional<SwitchDiagramGeometry> m_geometry;
 };
+
+} // namespace sfp
 
 #endif

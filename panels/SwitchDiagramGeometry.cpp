@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace sfp {
+
 namespace {
 
 // Proportions of the picture to the client rectangle.
@@ -157,3 +159,5 @@ SwitchDiagramGeometry::Hit SwitchDiagramGeometry::HitTest(QPoint point) const {
             return {Hit::Kind::Bar, -1};
     return {};
 }
+
+} // namespace sfp

@@ -12,9 +12,11 @@
 #include <QSize>
 #include <array>
 
+namespace sfp {
+
 struct SwitchDiagramGeometry {
-    static constexpr int kVisibleChannels = ::kVisibleChannels;
-    static constexpr int kChannelsPerColumn = ::kChannelsPerColumn;
+    static constexpr int kVisibleChannels = sfp::kVisibleChannels;
+    static constexpr int kChannelsPerColumn = sfp::kChannelsPerColumn;
     static constexpr int kColumns = 4;
     static constexpr int kBusPositions = 4;
     static constexpr int kHorizontalBars = 3;
@@ -98,5 +100,7 @@ struct SwitchDiagramGeometry {
     std::array<BusPosition, kBusPositions> bus{};
     std::array<QRect, kBarCount> bars{};
 };
+
+} // namespace sfp
 
 #endif

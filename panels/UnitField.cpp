@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+namespace sfp {
+
 namespace {
 
 // Below this magnitude a value shows as "0.00" and the unit.
@@ -200,3 +202,5 @@ void CUnitField::SetText(const QString &text) const {
     if (QLineEdit *edit = Edit())
         edit->setText(text);
 }
+
+} // namespace sfp

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <cstdlib>
 
+namespace sfp {
+
 namespace {
 
 constexpr const char *kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -153,3 +155,5 @@ void CDialogBuilder::Build(QWidget *dialog, const DialogTemplate &dialogTemplate
 QWidget *CDialogBuilder::Control(const QWidget *dialog, int id) {
     return dialog->findChild<QWidget *>(ControlName(id), Qt::FindDirectChildrenOnly);
 }
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace sfp {
+
 class CDialogBuilder {
 public:
     // The template's font; "MS Sans Serif" is drawn in the family that stands in for "Arial".
@@ -33,5 +35,7 @@ public:
     // Makes the family that stands in for "MS Sans Serif" known to the font system.
     static void RegisterFontSubstitutions();
 };
+
+} // namespace sfp
 
 #endif

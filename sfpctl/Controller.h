@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <memory>
 
+namespace sfp {
 class COperator;
+}
 
 namespace sfp::ctl {
 

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
+namespace sfp {
 namespace {
 
 void BareWindow(benchmark::State &state) {
@@ -31,8 +32,10 @@ void ProgramStartUp(benchmark::State &state) {
 BENCHMARK(ProgramStartUp)->Unit(benchmark::kMillisecond);
 
 } // namespace
+} // namespace sfp
 
 int main(int argc, char **argv) {
+    using namespace sfp;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SFP_VISA_LIBRARY", SFP_BIN_DIR "/libsimvisa.so", 0);
     QApplication application(argc, argv);

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+namespace sfp {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -173,8 +174,10 @@ void ClickSimulatedSwitchbox(benchmark::State &state) {
 BENCHMARK(ClickSimulatedSwitchbox)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
+} // namespace sfp
 
 int main(int argc, char **argv) {
+    using namespace sfp;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     // A message box must not stop a run: each one is closed at once.

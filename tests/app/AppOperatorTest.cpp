@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 class AppOperatorTest : public AppFixture {
@@ -33,3 +35,5 @@ TEST_F(AppOperatorTest, UnknownFunctionAnswerIsOneWarningBox) {
 }
 
 } // namespace
+
+} // namespace sfp

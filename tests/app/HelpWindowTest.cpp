@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 const QString kHelpName = QString::fromLatin1(CHelpWindow::kHelpFileName);
@@ -121,3 +123,5 @@ TEST(HelpWindow, ShowContentsReusesTheOwnersWindow) {
 }
 
 } // namespace
+
+} // namespace sfp

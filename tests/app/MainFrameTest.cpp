@@ -15,6 +15,8 @@
 #include <QTest>
 #include <memory>
 
+namespace sfp {
+
 namespace {
 
 class MainFrameTest : public AppFixture {
@@ -181,3 +183,5 @@ TEST_F(MainFrameTest, AboutBoxIsPlacedFromTheClientArea) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 const QColor kFill(255, 255, 255);
@@ -151,3 +153,5 @@ TEST_F(ColorButtonTest, AnExplicitFontWinsOverTheParentsFont) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 using controltest::kMarker;
@@ -344,3 +346,5 @@ TEST(ColorStaticHidden, ShowTextOnAHiddenBoxStoresTheTextForTheNextPaint) {
 }
 
 } // namespace
+
+} // namespace sfp

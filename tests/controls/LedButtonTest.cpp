@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace sfp {
+
 namespace {
 
 const QColor kOn(0, 255, 0);
@@ -158,3 +160,5 @@ TEST_F(LedButtonPaint, PaintsTheWholeItemRectangleAndLooksTheSamePressed) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -18,6 +18,8 @@
 #include <ostream>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 enum class Libraries { Bench, NoVisa, NoDriver, DriverWithoutEntryPoint, ManagerFails };
@@ -645,3 +647,5 @@ TEST_F(ConnectionTraceTest, ExistingInstrumentIsKept) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+namespace sfp {
+
 // Stand-ins built in tests/instr/fakes.
 #define SFP_FAKE_DRIVER_COMPLETE SFP_BIN_DIR "/libfake_kvq7315s_complete.so"
 
@@ -67,5 +69,7 @@ protected:
     std::unique_ptr<CInstrObj> instrument;
     CSimVisaTrace trace;
 };
+
+} // namespace sfp
 
 #endif

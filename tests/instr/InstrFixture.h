@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <cstdlib>
 
+namespace sfp {
+
 // Stand-ins built in tests/instr/fakes.
 #define SFP_FAKE_DRIVER_COMPLETE SFP_BIN_DIR "/libfake_kvq7315s_complete.so"
 #define SFP_FAKE_DRIVER_NO_ROUTOPEN SFP_BIN_DIR "/libfake_kvq7315s_no_routopen.so"
@@ -63,5 +65,7 @@ protected:
 private:
     CSimVisaTrace m_trace;
 };
+
+} // namespace sfp
 
 #endif

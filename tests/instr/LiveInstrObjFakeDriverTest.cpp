@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 using SetStatusFn = void (*)(const char *, ViStatus);
@@ -213,3 +215,5 @@ TEST_F(FakeDriverConnectionTest, InitWarningMakesTheNonLiveInstrument) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 constexpr std::int32_t kNoCard = static_cast<std::int32_t>(0xBFFC0D06u);
@@ -225,3 +227,5 @@ TEST_F(LiveInstrObjTest, SetTimeOutReachesTheDriverAndIsRemembered) {
 }
 
 } // namespace
+
+} // namespace sfp

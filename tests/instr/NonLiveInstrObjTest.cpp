@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 TEST(NonLiveInstrObjTest, StartsAtOneWireWithTenSecondTimeOut) {
@@ -117,3 +119,5 @@ TEST(ClosedListToStatesTest, OnlyOneMeansClosed) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 constexpr std::int32_t kNoCard = static_cast<std::int32_t>(0xBFFC0D06u);
@@ -153,3 +155,5 @@ TEST_F(ReportInstrErrorLiveTest, ErrorQueryTimingOutEndsTheLoop) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 const std::vector<std::string> kTexts = {"GPIB0::9::INSTR", "GPIB-VXI0::72::INSTR",
@@ -57,3 +59,5 @@ TEST(SelectInstrDlgTest, CancelAndEscapeChooseNothing) {
 }
 
 } // namespace
+
+} // namespace sfp

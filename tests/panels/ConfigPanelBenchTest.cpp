@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 class ConfigPanelBenchTest : public ConfigPanelControls<ConfigStatBenchFixture> {
@@ -134,3 +136,5 @@ TEST_F(ConfigPanelBenchTest, AFailingFunctionChangeIsReportedAndTheSelectionStay
 }
 
 } // namespace
+
+} // namespace sfp

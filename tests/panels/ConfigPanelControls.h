@@ -17,6 +17,8 @@
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 // Base: a fixture with a member `app` (std::unique_ptr<CSfpApp>).
 template <typename Base> class ConfigPanelControls : public Base {
 protected:
@@ -47,5 +49,7 @@ protected:
         return Arrows().style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &Arrows());
     }
 };
+
+} // namespace sfp
 
 #endif

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 constexpr int kLongerThanRepeatDelayMs = 800;
@@ -417,3 +419,5 @@ TEST_F(ConfigPanelTest, SwitchingAwayWhileTheEditHasTheFocusIsQuiet) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 class ConfigStatBenchFixture : public AppFixture {
 protected:
     void SetUp() override { ResetSimulator(); }
@@ -72,5 +74,7 @@ private:
     QTemporaryDir m_dir;
     CSimVisaTrace m_trace;
 };
+
+} // namespace sfp
 
 #endif

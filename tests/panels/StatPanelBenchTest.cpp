@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 const QString kWarning = QStringLiteral("It appears that the Downloaded driver is not being used!");
@@ -109,3 +111,5 @@ TEST_F(StatPanelBenchTest, PollingRereadsTheRevisions) {
 }
 
 } // namespace
+
+} // namespace sfp

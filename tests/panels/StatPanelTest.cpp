@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 const QString kWarning = QStringLiteral("It appears that the Downloaded driver is not being used!");
@@ -350,3 +352,5 @@ TEST_F(StatPanelTest, ReopeningStartsAfresh) {
 }
 
 } // namespace
+
+} // namespace sfp

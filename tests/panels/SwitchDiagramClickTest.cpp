@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace sfp {
+
 namespace panels_test {
 namespace {
 using Geometry = SwitchDiagramGeometry;
@@ -316,3 +318,5 @@ TEST_F(DiagramClickTest, ATimeOutAfterAScrollingStepStillRepaintsTheView) {
 
 } // namespace
 } // namespace panels_test
+
+} // namespace sfp

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace sfp {
+
 namespace {
 
 using Geometry = SwitchDiagramGeometry;
@@ -218,3 +220,5 @@ TEST(HitTestTest, RightAndBottomEdgesLieOutside) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -15,6 +15,8 @@
 #include <limits>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 constexpr int kEditId = 1096;
@@ -227,3 +229,5 @@ TEST(UnitFieldWithoutEdit, DoesNothingWhenTheDialogHasNoSuchControl) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 TEST(DialogBuilder, MulDivRoundsHalfAwayFromZero) {
@@ -94,3 +96,5 @@ TEST(MenuTemplate, HasThePopupsItemsAndCommandIds) {
 }
 
 } // namespace
+
+} // namespace sfp

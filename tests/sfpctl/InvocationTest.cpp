@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 using sfp::ctl::Command;
@@ -93,3 +95,5 @@ INSTANTIATE_TEST_SUITE_P(
                       SfpctlUsageErrorCase{{"query", std::string(500, '1')}, "..."}));
 
 } // namespace
+
+} // namespace sfp

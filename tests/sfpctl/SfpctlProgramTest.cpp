@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 struct Result {
@@ -128,3 +130,5 @@ TEST_F(SfpctlProgramTest, FunctionSetsAndReadsTheCardsWiring) {
 }
 
 } // namespace
+
+} // namespace sfp

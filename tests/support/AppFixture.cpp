@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
+namespace sfp {
+
 void AppFixture::TearDown() {
     app.reset();
     QCoreApplication::processEvents();
@@ -57,3 +59,5 @@ void AppFixture::UseNoVisa() {
 void AppFixture::ResetSimulator() {
     ResetSimulatedVisa(SFP_BIN_DIR "/libsimvisa.so");
 }
+
+} // namespace sfp

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace sfp {
+
 class CInstrObj;
 class CMainFrame;
 
@@ -40,5 +42,7 @@ protected:
     CModalRecorder modal;
     std::unique_ptr<CSfpApp> app;
 };
+
+} // namespace sfp
 
 #endif

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 
+namespace sfp {
+
 CModalRecorder::CModalRecorder() {
     CModal::SetObserver([this](QDialog *dialog) { Answer(dialog); });
     CModal::SetBeepObserver([this] { ++beeps; });
@@ -56,3 +58,5 @@ QStringList CModalRecorder::texts() const {
         result << box.text;
     return result;
 }
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 
 class QDialog;
 
+namespace sfp {
+
 class CModalRecorder {
 public:
     struct Box {
@@ -49,5 +51,7 @@ private:
     std::function<void()> m_insideBox;
     std::vector<int> m_beepsAtBox;
 };
+
+} // namespace sfp
 
 #endif

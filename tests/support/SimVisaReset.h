@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+namespace sfp {
+
 inline void ResetSimulatedVisa(const char *library) {
     void *simulator = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
     if (simulator == nullptr)
@@ -14,5 +16,7 @@ inline void ResetSimulatedVisa(const char *library) {
         reset();
     dlclose(simulator);
 }
+
+} // namespace sfp
 
 #endif

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+namespace sfp {
+
 class CSimVisaTrace {
 public:
     bool IsValid() const { return m_dir.isValid(); }
@@ -51,5 +53,7 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+} // namespace sfp
 
 #endif

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 
+namespace sfp {
 namespace {
 
 constexpr int kExposeWaitMs = 5000;
@@ -95,8 +96,10 @@ void WaitUntilExposed(QWidget &window) {
 }
 
 } // namespace
+} // namespace sfp
 
 int main(int argc, char **argv) {
+    using namespace sfp;
     const std::optional<Options> options = Parse(argc, argv);
     if (!options) {
         std::fprintf(stderr,

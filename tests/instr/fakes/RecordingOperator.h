@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 class CRecordingOperator : public COperator {
 public:
     void ShowMessage(const QString &text) override {
@@ -45,5 +47,7 @@ public:
     int resumes = 0;
     int busyDepth = 0;
 };
+
+} // namespace sfp
 
 #endif
