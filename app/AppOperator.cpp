@@ -9,16 +9,16 @@
 namespace sfp {
 
 void CAppOperator::ShowMessage(const QString &text) {
-    CModal::ShowMessage(text);
+    modal::ShowMessage(text);
 }
 
 void CAppOperator::Beep() {
-    CModal::Beep();
+    modal::Beep();
 }
 
 std::optional<std::string> CAppOperator::Choose(std::span<const std::string> texts) {
     CSelectInstrDlg dialog(m_app.MainFrame(), texts);
-    if (CModal::Run(dialog) != QDialog::Accepted)
+    if (modal::Run(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.ChosenText();
 }
@@ -34,11 +34,11 @@ void CAppOperator::ResumeRefresh() {
 }
 
 void CAppOperator::BeginBusy() {
-    CWaitCursor::Begin();
+    wait_cursor::Begin();
 }
 
 void CAppOperator::EndBusy() {
-    CWaitCursor::End();
+    wait_cursor::End();
 }
 
 } // namespace sfp

@@ -176,7 +176,7 @@ void CMainFrame::OnSelfTest() {
     std::string text;
     if (!CallInstrument(SfpApp().Operator(), instrument, [&] { instrument.SelfTest(text); }))
         return;
-    CModal::ShowMessage(QString::fromStdString(text));
+    modal::ShowMessage(QString::fromStdString(text));
 }
 
 void CMainFrame::OnTogglePolling() {
@@ -195,10 +195,10 @@ void CMainFrame::OnHelpContents() {
 
 void CMainFrame::OnAbout() {
     CAboutDlg about(this);
-    const QSize base = CDialogBuilder::BaseUnits(about.font());
-    const QRect offset = CDialogBuilder::ToPixels(kAboutOffset, base);
+    const QSize base = dialog_builder::BaseUnits(about.font());
+    const QRect offset = dialog_builder::ToPixels(kAboutOffset, base);
     about.move(m_client->mapToGlobal(offset.topLeft()));
-    CModal::Run(about);
+    modal::Run(about);
 }
 
 void CMainFrame::OnExit() {

@@ -11,25 +11,26 @@ class QWidget;
 
 namespace sfp {
 
-class CModal {
-public:
-    // Called with each modal dialog once it is on screen; a test answers it.
-    using Observer = std::function<void(QDialog *)>;
-    // Called for each beep.
-    using BeepObserver = std::function<void()>;
+namespace modal {
 
-    // A warning box: application title as caption, exclamation icon, one OK button.
-    static void ShowMessage(const QString &text);
-    // Runs dialog modally; returns its result code.
-    static int Run(QDialog &dialog);
-    // The default system beep.
-    static void Beep();
+// Called with each modal dialog once it is on screen; a test answers it.
+using Observer = std::function<void(QDialog *)>;
+// Called for each beep.
+using BeepObserver = std::function<void()>;
 
-    static void SetObserver(Observer observer);
-    static void SetBeepObserver(BeepObserver observer);
-    // Number of modal dialogs open right now.
-    static int OpenCount();
-};
+// A warning box: application title as caption, exclamation icon, one OK button.
+void ShowMessage(const QString &text);
+// Runs dialog modally; returns its result code.
+int Run(QDialog &dialog);
+// The default system beep.
+void Beep();
+
+void SetObserver(Observer observer);
+void SetBeepObserver(BeepObserver observer);
+// Number of modal dialogs open right now.
+int OpenCount();
+
+} // namespace modal
 
 } // namespace sfp
 

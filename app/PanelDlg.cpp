@@ -10,7 +10,7 @@ namespace sfp {
 
 CPanelDlg::CPanelDlg(QWidget *parent, int templateId) : QWidget(parent) {
     if (const DialogTemplate *dialogTemplate = FindDialogTemplate(templateId))
-        CDialogBuilder::Build(this, *dialogTemplate);
+        dialog_builder::Build(this, *dialogTemplate);
     move(0, 0);
     if (auto *frame = qobject_cast<CMainFrame *>(parent != nullptr ? parent->window() : nullptr))
         frame->FitClientTo(size());
@@ -18,7 +18,7 @@ CPanelDlg::CPanelDlg(QWidget *parent, int templateId) : QWidget(parent) {
 }
 
 QWidget *CPanelDlg::Control(int id) const {
-    return CDialogBuilder::Control(this, id);
+    return dialog_builder::Control(this, id);
 }
 
 void CPanelDlg::paintEvent(QPaintEvent * /*event*/) {

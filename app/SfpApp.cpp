@@ -71,7 +71,7 @@ CMainFrame *CSfpApp::MainFrame() const {
 
 bool CSfpApp::StartUp() {
     SetDialogColors();
-    CDialogBuilder::RegisterFontSubstitutions();
+    dialog_builder::RegisterFontSubstitutions();
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(LoadBitmapResource(ids::IDR_MAINFRAME_ICON))));
     auto *frame = new CMainFrame;

@@ -9,13 +9,13 @@ namespace {
 int g_depth = 0;
 }
 
-void CWaitCursor::Begin() {
+void wait_cursor::Begin() {
     ++g_depth;
     if (qGuiApp != nullptr)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-void CWaitCursor::End() {
+void wait_cursor::End() {
     if (g_depth == 0)
         return;
     --g_depth;
@@ -23,7 +23,7 @@ void CWaitCursor::End() {
         QGuiApplication::restoreOverrideCursor();
 }
 
-int CWaitCursor::Depth() {
+int wait_cursor::Depth() {
     return g_depth;
 }
 

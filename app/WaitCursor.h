@@ -4,19 +4,14 @@
 
 namespace sfp {
 
-class CWaitCursor {
-public:
-    // Shows the busy cursor for the lifetime of the object.
-    CWaitCursor() { Begin(); }
-    ~CWaitCursor() { End(); }
-    CWaitCursor(const CWaitCursor &) = delete;
-    CWaitCursor &operator=(const CWaitCursor &) = delete;
+namespace wait_cursor {
 
-    static void Begin();
-    // Ends one Begin; an End without a Begin does nothing.
-    static void End();
-    static int Depth();
-};
+void Begin();
+// Ends one Begin; an End without a Begin does nothing.
+void End();
+int Depth();
+
+} // namespace wait_cursor
 
 } // namespace sfp
 

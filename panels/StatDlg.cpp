@@ -96,7 +96,7 @@ void CStatDlg::CreateControls() {
 // plain label whose text does not fit is widened to its text, its left edge
 // kept, so that nothing of it is cut off.
 void CStatDlg::FitStatusByteLabel() {
-    const QString labelName = CDialogBuilder::ControlName(ids::IDC_STATIC);
+    const QString labelName = dialog_builder::ControlName(ids::IDC_STATIC);
     for (QLabel *label : findChildren<QLabel *>(labelName, Qt::FindDirectChildrenOnly)) {
         const int textWidth = label->sizeHint().width();
         if (textWidth > label->width())

@@ -195,7 +195,7 @@ double CUnitField::ReadValue() const {
 QLineEdit *CUnitField::Edit() const {
     if (m_dialog == nullptr)
         return nullptr;
-    return qobject_cast<QLineEdit *>(CDialogBuilder::Control(m_dialog, m_controlId));
+    return qobject_cast<QLineEdit *>(dialog_builder::Control(m_dialog, m_controlId));
 }
 
 void CUnitField::SetText(const QString &text) const {

@@ -181,7 +181,7 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     // A message box must not stop a run: each one is closed at once.
-    CModal::SetObserver([](QDialog *dialog) { dialog->reject(); });
+    modal::SetObserver([](QDialog *dialog) { dialog->reject(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

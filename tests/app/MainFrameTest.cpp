@@ -139,7 +139,7 @@ public:
     void OnTick() override {
         ++ticks;
         if (ticks == 1)
-            CModal::ShowMessage(QStringLiteral("tick"));
+            modal::ShowMessage(QStringLiteral("tick"));
     }
     int ticks = 0;
 };

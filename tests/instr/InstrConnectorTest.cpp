@@ -506,7 +506,7 @@ TEST_P(ConnectionTest, LeavesTheInstrumentAndFieldsOfTheCase) {
         EXPECT_EQ(box.caption, LoadString(ids::IDS_APP_TITLE));
         EXPECT_EQ(box.icon, QMessageBox::Warning);
     }
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     if (c.live) {
         EXPECT_EQ(app->CardNumber(), c.card);
         EXPECT_EQ(app->InterfaceType(), c.interfaceType);
@@ -643,7 +643,7 @@ TEST_F(ConnectionTraceTest, ExistingInstrumentIsKept) {
     EXPECT_EQ(app->m_cardNumber, 1);
     EXPECT_EQ(app->m_visaLibrary, nullptr);
     EXPECT_TRUE(modal.boxes.empty());
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ const std::vector<std::string> kTexts = {"GPIB0::9::INSTR", "GPIB-VXI0::72::INST
                                          "VXI0::5::INSTR"};
 
 QPushButton *Button(const CSelectInstrDlg &dialog, int id) {
-    return qobject_cast<QPushButton *>(CDialogBuilder::Control(&dialog, id));
+    return qobject_cast<QPushButton *>(dialog_builder::Control(&dialog, id));
 }
 
 TEST(SelectInstrDlgTest, OffersTheTextsInOrderWithTheFirstSelected) {

@@ -137,7 +137,7 @@ TEST_P(ConfigEnterTest, EnterAppliesTheClampedWholeSeconds) {
     EXPECT_EQ(Edit().text(), QString::fromLatin1(GetParam().shown));
     EXPECT_EQ(Arrows().value(), fake->timeOut / 1000);
     EXPECT_TRUE(modal.boxes.empty());
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ConfigEnterTest,
@@ -282,7 +282,7 @@ TEST_F(ConfigPanelTest, AFailingSetTimeOutIsReportedAndTheTextStays) {
     ASSERT_EQ(modal.texts(), QStringList{QStringLiteral("Time Out !")});
     EXPECT_EQ(Edit().text(), QStringLiteral("20")); // the clamped 15 is not shown
     EXPECT_EQ(Arrows().value(), position);
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     EXPECT_TRUE(Frame().IsRefreshTimerRunning());
 }
 
@@ -308,7 +308,7 @@ TEST_F(ConfigPanelTest, FocusGainedWithAltShowsTheInstrumentsTimeOutAndLeavesThe
     EXPECT_EQ(Edit().text(), QStringLiteral("3 S"));
     EXPECT_FALSE(Edit().hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), Dialog());
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     EXPECT_TRUE(fake->calls.empty());
 }
 
@@ -368,7 +368,7 @@ TEST_F(ConfigPanelTest, ChoosingAFunctionSendsItsIndex) {
     EXPECT_EQ(fake->calls, (Calls{"SetFunction 0", "SetFunction 1", "SetFunction 2",
                                   "SetFunction 3", "SetFunction 4"}));
     EXPECT_EQ(fake->m_function, 4);
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 TEST_F(ConfigPanelTest, OnlyTheOperatorsChoiceSendsAFunction) {
@@ -383,7 +383,7 @@ TEST_F(ConfigPanelTest, AFailingSetFunctionIsReportedAndTheSelectionStays) {
     QTest::keyClick(&Combo(), Qt::Key_Down);
     EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("Time Out !")});
     EXPECT_EQ(Combo().currentIndex(), 2);
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     EXPECT_TRUE(Frame().IsRefreshTimerRunning());
 }
 

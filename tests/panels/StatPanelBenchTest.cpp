@@ -32,7 +32,7 @@ protected:
         return panel != nullptr ? qobject_cast<CStatDlg *>(panel->m_pDlg.data()) : nullptr;
     }
     template <typename T> T &Control(int id) const {
-        auto *control = qobject_cast<T *>(CDialogBuilder::Control(Dialog(), id));
+        auto *control = qobject_cast<T *>(dialog_builder::Control(Dialog(), id));
         EXPECT_NE(control, nullptr) << "control " << id;
         return *control;
     }

@@ -25,7 +25,7 @@ constexpr int kEditId = 1096;
 class UnitFieldTest : public ::testing::Test {
 protected:
     UnitFieldTest() : edit(new QLineEdit(&dialog)), field(&dialog, kEditId, QStringLiteral("S")) {
-        edit->setObjectName(CDialogBuilder::ControlName(kEditId));
+        edit->setObjectName(dialog_builder::ControlName(kEditId));
         field.SetShowUnit(true);
     }
 

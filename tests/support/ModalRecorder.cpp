@@ -10,13 +10,13 @@
 namespace sfp {
 
 CModalRecorder::CModalRecorder() {
-    CModal::SetObserver([this](QDialog *dialog) { Answer(dialog); });
-    CModal::SetBeepObserver([this] { ++beeps; });
+    modal::SetObserver([this](QDialog *dialog) { Answer(dialog); });
+    modal::SetBeepObserver([this] { ++beeps; });
 }
 
 CModalRecorder::~CModalRecorder() {
-    CModal::SetObserver(nullptr);
-    CModal::SetBeepObserver(nullptr);
+    modal::SetObserver(nullptr);
+    modal::SetBeepObserver(nullptr);
 }
 
 void CModalRecorder::Answer(QDialog *dialog) {

@@ -113,7 +113,7 @@ int main(int argc, char **argv) {
     const QString visa = QCoreApplication::applicationDirPath() + QStringLiteral("/libsimvisa.so");
     setenv("SFP_VISA_LIBRARY", visa.toLocal8Bit().constData(), 0);
     setenv("SIMVISA_BENCH", options->bench, 1);
-    CModal::SetObserver([](QDialog *dialog) {
+    modal::SetObserver([](QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog))
             std::fprintf(stderr, "message: %s\n", box->text().toLocal8Bit().constData());
         dialog->reject();
