@@ -30,13 +30,13 @@ namespace {
 constexpr int kClientEdgeWidth = 2;          // the sunken edge around the client area
 constexpr DuRect kAboutOffset{34, 22, 0, 0}; // About box, from the client area's corner
 
-CPanel *MainPanel() {
-    return SfpApp().FindPanel(LoadString(ids::IDS_MAIN_PANEL));
+CPanel *MainPanel(const CSfpApp &app) {
+    return app.FindPanel(LoadString(ids::IDS_MAIN_PANEL));
 }
 
 } // namespace
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame(CSfpApp &app) : m_app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -65,8 +65,7 @@ CMainFrame::~CMainFrame() {
     delete m_clientEdge; // the shown panel's dialog goes with the client area
     m_clientEdge = nullptr;
     m_client = nullptr;
-    if (CSfpApp *app = CSfpApp::Current())
-        app->ShutDown();
+    m_app.ShutDown();
 }
 
 void CMainFrame::BuildMenu() {
@@ -123,7 +122,7 @@ bool CMainFrame::OnCommand(int commandId) {
 }
 
 void CMainFrame::SetupFrame() {
-    CSfpApp &app = SfpApp();
+    CSfpApp &app = m_app;
     app.Operator().BeginBusy();
     app.ConnectInstrument();
     app.MakePanels(*this);
@@ -138,11 +137,11 @@ void CMainFrame::SetupFrame() {
 }
 
 void CMainFrame::ReadRelayStates() {
-    CPanel *panel = MainPanel();
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CPanel *panel = MainPanel(m_app);
+    CInstrObj &instrument = *m_app.m_pInstr;
     RelayStates states;
     states.fill(-1);
-    if (!CallInstrument(SfpApp().Operator(), instrument, [&] {
+    if (!CallInstrument(m_app.Operator(), instrument, [&] {
             instrument.QueryFunction();
             std::string closed;
             instrument.QueryClosedList(closed);
@@ -157,9 +156,9 @@ void CMainFrame::ReadRelayStates() {
 }
 
 void CMainFrame::OnReset() {
-    CPanel *panel = MainPanel();
-    CInstrObj &instrument = *SfpApp().m_pInstr;
-    CallInstrument(SfpApp().Operator(), instrument, [&] {
+    CPanel *panel = MainPanel(m_app);
+    CInstrObj &instrument = *m_app.m_pInstr;
+    CallInstrument(m_app.Operator(), instrument, [&] {
         const short card = instrument.GetCardNumber();
         instrument.RouteOpenList(std::to_string(card) + "(0000:0994)");
     });
@@ -172,15 +171,15 @@ void CMainFrame::OnReset() {
 }
 
 void CMainFrame::OnSelfTest() {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = *m_app.m_pInstr;
     std::string text;
-    if (!CallInstrument(SfpApp().Operator(), instrument, [&] { instrument.SelfTest(text); }))
+    if (!CallInstrument(m_app.Operator(), instrument, [&] { instrument.SelfTest(text); }))
         return;
     modal::ShowMessage(QString::fromStdString(text));
 }
 
 void CMainFrame::OnTogglePolling() {
-    CSfpApp &app = SfpApp();
+    CSfpApp &app = m_app;
     app.m_bPolling = !app.m_bPolling;
     for (QAction *action : menuBar()->findChildren<QAction *>())
         if (action->data().toInt() == ids::ID_TOGGLE_POLLING) {
@@ -206,7 +205,7 @@ void CMainFrame::OnExit() {
 }
 
 void CMainFrame::SwitchToPanel(const QString &name) {
-    CSfpApp &app = SfpApp();
+    CSfpApp &app = m_app;
     CPanel *panel = app.FindPanel(name);
     if (panel == nullptr)
         return;
@@ -218,7 +217,7 @@ void CMainFrame::SwitchToPanel(const QString &name) {
 }
 
 void CMainFrame::RedrawShownPanel() {
-    CPanel *shown = SfpApp().m_pShownPanel;
+    CPanel *shown = m_app.m_pShownPanel;
     if (shown != nullptr && shown->m_pDlg != nullptr)
         shown->m_pDlg->repaint();
 }
@@ -244,7 +243,7 @@ void CMainFrame::OnTimer() {
     if (m_bInTick)
         return;
     m_bInTick = true;
-    for (const auto &panel : SfpApp().m_panels)
+    for (const auto &panel : m_app.m_panels)
         panel->OnTick();
     m_bInTick = false;
 }

@@ -11,10 +11,13 @@ class QFrame;
 
 namespace sfp {
 
+class CSfpApp;
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    CMainFrame();
+    // app: the application object of the run, which outlives the frame.
+    explicit CMainFrame(CSfpApp &app);
     ~CMainFrame() override;
 
     // The start-up sequence: connect, panels, timer, first relay read, main panel, show.
@@ -55,6 +58,7 @@ private:
     void BuildMenu();
     void OnTimer();
 
+    CSfpApp &m_app;
     bool m_bInTick = false;
     QBasicTimer m_timer;
     int m_timerInterval = 0;

@@ -74,7 +74,7 @@ bool CSfpApp::StartUp() {
     dialog_builder::RegisterFontSubstitutions();
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(LoadBitmapResource(ids::IDR_MAINFRAME_ICON))));
-    auto *frame = new CMainFrame;
+    auto *frame = new CMainFrame(*this);
     m_pMainWnd = frame;
     frame->SetupFrame();
     return true;
