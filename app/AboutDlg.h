@@ -4,10 +4,14 @@
 
 #include <QDialog>
 
+namespace sfp {
+
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget *parent);
 };
+
+} // namespace sfp
 
 #endif

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace sfp {
+
 namespace {
 constexpr const char *kDataFolder = sfp::installation::kDataFolder;
 constexpr int kWidth = 520;
@@ -76,3 +78,5 @@ CHelpWindow *CHelpWindow::ShowContents(QWidget *owner) {
     window->raise();
     return window;
 }
+
+} // namespace sfp

@@ -8,6 +8,8 @@
 
 class QTextBrowser;
 
+namespace sfp {
+
 class CHelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,5 +36,7 @@ private:
     QTextBrowser *m_browser = nullptr;
     QString m_helpFile;
 };
+
+} // namespace sfp
 
 #endif

@@ -5,17 +5,13 @@
 #include "app/Modal.h"
 #include "app/Panel.h"
 #include "app/SfpApp.h"
-#include "app/WaitCursor.h"
-#include "instr/InstrException.h"
+#include "instr/CallInstrument.h"
 #include "instr/InstrObj.h"
-#include "instr/ReportInstrError.h"
-#include "panels/ConfigObj.h"
-#include "panels/Pan1Obj.h"
-#include "panels/StatObj.h"
 #include "res/DialogBuilder.h"
 #include "res/MenuTemplate.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "visa/visa.h"
 
 #include <QAction>
 #include <QFrame>
@@ -27,19 +23,20 @@
 #include <QVBoxLayout>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
-constexpr int kClientEdgeWidth = 2; // the sunken edge around the client area
-constexpr int kVxiInterface = 2;
+constexpr int kClientEdgeWidth = 2;          // the sunken edge around the client area
 constexpr DuRect kAboutOffset{34, 22, 0, 0}; // About box, from the client area's corner
 
-CPan1Obj *MainPanel() {
-    return dynamic_cast<CPan1Obj *>(SfpApp().FindPanel(LoadString(ids::IDS_MAIN_PANEL)));
+CPanel *MainPanel(const CSfpApp &app) {
+    return app.FindPanel(LoadString(ids::IDS_MAIN_PANEL));
 }
 
 } // namespace
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame(CSfpApp &app) : m_app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -68,8 +65,7 @@ CMainFrame::~CMainFrame() {
     delete m_clientEdge; // the shown panel's dialog goes with the client area
     m_clientEdge = nullptr;
     m_client = nullptr;
-    if (CSfpApp *app = CSfpApp::Current())
-        app->ShutDown();
+    m_app.ShutDown();
 }
 
 void CMainFrame::BuildMenu() {
@@ -126,37 +122,32 @@ bool CMainFrame::OnCommand(int commandId) {
 }
 
 void CMainFrame::SetupFrame() {
-    CWaitCursor::Begin();
-    CSfpApp &app = SfpApp();
+    CSfpApp &app = m_app;
+    app.Operator().BeginBusy();
     app.ConnectInstrument();
-    app.m_panels.push_back(std::make_unique<CPan1Obj>());
-    app.m_panels.push_back(std::make_unique<CConfigObj>());
-    app.m_panels.push_back(std::make_unique<CStatObj>());
+    app.MakePanels(*this);
     StartRefreshTimer();
-    if (app.m_pInstr->GetInterfaceType() == kVxiInterface)
+    if (app.m_pInstr->GetInterfaceType() == VI_INTF_VXI)
         OnReset();
     else
         ReadRelayStates();
     SwitchToPanel(LoadString(ids::IDS_MAIN_PANEL));
-    CWaitCursor::End();
+    app.Operator().EndBusy();
     show();
 }
 
 void CMainFrame::ReadRelayStates() {
-    CPan1Obj *panel = MainPanel();
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CPanel *panel = MainPanel(m_app);
+    CInstrObj &instrument = *m_app.m_pInstr;
     RelayStates states;
     states.fill(-1);
-    try {
-        CWaitCursor busy;
-        instrument.QueryFunction();
-        std::string closed;
-        instrument.QueryClosedList(closed);
-        states = ClosedListToStates(closed);
-    } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+    if (!CallInstrument(m_app.Operator(), instrument, [&] {
+            instrument.QueryFunction();
+            std::string closed;
+            instrument.QueryClosedList(closed);
+            states = ClosedListToStates(closed);
+        }))
         return;
-    }
     if (panel != nullptr) {
         panel->SetRelayStates(states);
         panel->UpdateFunctionName();
@@ -165,15 +156,12 @@ void CMainFrame::ReadRelayStates() {
 }
 
 void CMainFrame::OnReset() {
-    CPan1Obj *panel = MainPanel();
-    CInstrObj &instrument = *SfpApp().m_pInstr;
-    try {
-        CWaitCursor busy;
+    CPanel *panel = MainPanel(m_app);
+    CInstrObj &instrument = *m_app.m_pInstr;
+    CallInstrument(m_app.Operator(), instrument, [&] {
         const short card = instrument.GetCardNumber();
         instrument.RouteOpenList(std::to_string(card) + "(0000:0994)");
-    } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
-    }
+    });
     RelayStates open{};
     if (panel != nullptr) {
         panel->SetRelayStates(open);
@@ -183,20 +171,15 @@ void CMainFrame::OnReset() {
 }
 
 void CMainFrame::OnSelfTest() {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = *m_app.m_pInstr;
     std::string text;
-    try {
-        CWaitCursor busy;
-        instrument.SelfTest(text);
-    } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+    if (!CallInstrument(m_app.Operator(), instrument, [&] { instrument.SelfTest(text); }))
         return;
-    }
-    CModal::ShowMessage(QString::fromStdString(text));
+    modal::ShowMessage(QString::fromStdString(text));
 }
 
 void CMainFrame::OnTogglePolling() {
-    CSfpApp &app = SfpApp();
+    CSfpApp &app = m_app;
     app.m_bPolling = !app.m_bPolling;
     for (QAction *action : menuBar()->findChildren<QAction *>())
         if (action->data().toInt() == ids::ID_TOGGLE_POLLING) {
@@ -211,10 +194,10 @@ void CMainFrame::OnHelpContents() {
 
 void CMainFrame::OnAbout() {
     CAboutDlg about(this);
-    const QSize base = CDialogBuilder::BaseUnits(about.font());
-    const QRect offset = CDialogBuilder::ToPixels(kAboutOffset, base);
+    const QSize base = dialog_builder::BaseUnits(about.font());
+    const QRect offset = dialog_builder::ToPixels(kAboutOffset, base);
     about.move(m_client->mapToGlobal(offset.topLeft()));
-    CModal::Run(about);
+    modal::Run(about);
 }
 
 void CMainFrame::OnExit() {
@@ -222,17 +205,19 @@ void CMainFrame::OnExit() {
 }
 
 void CMainFrame::SwitchToPanel(const QString &name) {
-    CSfpApp &app = SfpApp();
+    CSfpApp &app = m_app;
     CPanel *panel = app.FindPanel(name);
     if (panel == nullptr)
         return;
     if (app.m_pShownPanel != nullptr)
         app.m_pShownPanel->Hide();
     panel->Show();
+    if (panel->m_pDlg != nullptr)
+        app.m_pShownPanel = panel;
 }
 
 void CMainFrame::RedrawShownPanel() {
-    CPanel *shown = SfpApp().m_pShownPanel;
+    CPanel *shown = m_app.m_pShownPanel;
     if (shown != nullptr && shown->m_pDlg != nullptr)
         shown->m_pDlg->repaint();
 }
@@ -247,7 +232,7 @@ void CMainFrame::StopRefreshTimer() {
 }
 
 void CMainFrame::timerEvent(QTimerEvent *event) {
-    // Only timer 1 reaches the handler; Qt's own timers of the window pass on.
+    // Only the refresh timer reaches the handler; Qt's own timers of the window pass on.
     if (event->timerId() == m_timer.timerId())
         OnTimer();
     else
@@ -258,7 +243,7 @@ void CMainFrame::OnTimer() {
     if (m_bInTick)
         return;
     m_bInTick = true;
-    for (const auto &panel : SfpApp().m_panels)
+    for (const auto &panel : m_app.m_panels)
         panel->OnTick();
     m_bInTick = false;
 }
@@ -280,3 +265,5 @@ void CMainFrame::FitClientTo(const QSize &size) {
     setFixedSize(size + border);
     ClientSize(); // lay the client area out at its new size at once
 }
+
+} // namespace sfp

@@ -1,4 +1,5 @@
-// The program's only top-level window: menu, the shown panel, timer 1 and every command.
+// The program's only top-level window: menu, the shown panel, the refresh timer and every
+// command.
 #ifndef SFP_APP_MAINFRAME_H
 #define SFP_APP_MAINFRAME_H
 
@@ -8,10 +9,15 @@
 
 class QFrame;
 
+namespace sfp {
+
+class CSfpApp;
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    CMainFrame();
+    // app: the application object of the run, which outlives the frame.
+    explicit CMainFrame(CSfpApp &app);
     ~CMainFrame() override;
 
     // The start-up sequence: connect, panels, timer, first relay read, main panel, show.
@@ -29,7 +35,7 @@ public:
     void SwitchToPanel(const QString &name);
     void RedrawShownPanel();
 
-    // Timer 1, the 300 ms refresh.
+    // The refresh timer: every 300 ms the panels read the instrument again.
     void StartRefreshTimer();
     void StopRefreshTimer();
     bool IsRefreshTimerRunning() const { return m_timer.isActive(); }
@@ -52,11 +58,14 @@ private:
     void BuildMenu();
     void OnTimer();
 
+    CSfpApp &m_app;
     bool m_bInTick = false;
     QBasicTimer m_timer;
     int m_timerInterval = 0;
     QFrame *m_clientEdge = nullptr;
     QWidget *m_client = nullptr;
 };
+
+} // namespace sfp
 
 #endif

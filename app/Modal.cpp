@@ -11,15 +11,17 @@
 #include <QTimer>
 #include <utility>
 
+namespace sfp {
+
 namespace {
 
-CModal::Observer &DialogObserver() {
-    static CModal::Observer observer;
+modal::Observer &DialogObserver() {
+    static modal::Observer observer;
     return observer;
 }
 
-CModal::BeepObserver &BeepWatcher() {
-    static CModal::BeepObserver observer;
+modal::BeepObserver &BeepWatcher() {
+    static modal::BeepObserver observer;
     return observer;
 }
 
@@ -27,13 +29,13 @@ int g_openCount = 0;
 
 } // namespace
 
-void CModal::ShowMessage(const QString &text) {
+void modal::ShowMessage(const QString &text) {
     QMessageBox box(QMessageBox::Warning, LoadString(ids::IDS_APP_TITLE), text, QMessageBox::Ok,
                     CSfpApp::Current() != nullptr ? CSfpApp::Current()->MainFrame() : nullptr);
     Run(box);
 }
 
-int CModal::Run(QDialog &dialog) {
+int modal::Run(QDialog &dialog) {
     ++g_openCount;
     if (DialogObserver())
         QTimer::singleShot(0, &dialog, [&dialog] {
@@ -45,20 +47,22 @@ int CModal::Run(QDialog &dialog) {
     return result;
 }
 
-void CModal::Beep() {
+void modal::Beep() {
     if (BeepWatcher())
         BeepWatcher()();
     QApplication::beep();
 }
 
-void CModal::SetObserver(Observer observer) {
+void modal::SetObserver(Observer observer) {
     DialogObserver() = std::move(observer);
 }
 
-void CModal::SetBeepObserver(BeepObserver observer) {
+void modal::SetBeepObserver(BeepObserver observer) {
     BeepWatcher() = std::move(observer);
 }
 
-int CModal::OpenCount() {
+int modal::OpenCount() {
     return g_openCount;
 }
+
+} // namespace sfp

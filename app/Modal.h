@@ -9,24 +9,29 @@
 class QDialog;
 class QWidget;
 
-class CModal {
-public:
-    // Called with each modal dialog once it is on screen; a test answers it.
-    using Observer = std::function<void(QDialog *)>;
-    // Called for each beep.
-    using BeepObserver = std::function<void()>;
+namespace sfp {
 
-    // A warning box: application title as caption, exclamation icon, one OK button.
-    static void ShowMessage(const QString &text);
-    // Runs dialog modally; returns its result code.
-    static int Run(QDialog &dialog);
-    // The default system beep.
-    static void Beep();
+namespace modal {
 
-    static void SetObserver(Observer observer);
-    static void SetBeepObserver(BeepObserver observer);
-    // Number of modal dialogs open right now.
-    static int OpenCount();
-};
+// Called with each modal dialog once it is on screen; a test answers it.
+using Observer = std::function<void(QDialog *)>;
+// Called for each beep.
+using BeepObserver = std::function<void()>;
+
+// A warning box: application title as caption, exclamation icon, one OK button.
+void ShowMessage(const QString &text);
+// Runs dialog modally; returns its result code.
+int Run(QDialog &dialog);
+// The default system beep.
+void Beep();
+
+void SetObserver(Observer observer);
+void SetBeepObserver(BeepObserver observer);
+// Number of modal dialogs open right now.
+int OpenCount();
+
+} // namespace modal
+
+} // namespace sfp
 
 #endif

@@ -1,13 +1,10 @@
 #include "app/Panel.h"
 
-#include "app/SfpApp.h"
+namespace sfp {
 
 void CPanel::Hide() {
     delete m_pDlg.data();
     m_pDlg = nullptr;
 }
 
-void CPanel::Shown(QWidget *dialog) {
-    m_pDlg = dialog;
-    SfpApp().m_pShownPanel = this;
-}
+} // namespace sfp

@@ -1,26 +1,29 @@
 #include "app/PanelDlg.h"
 
 #include "app/MainFrame.h"
-#include "app/SfpApp.h"
 #include "controls/PanelColor.h"
 #include "res/DialogBuilder.h"
 
 #include <QPainter>
 
+namespace sfp {
+
 CPanelDlg::CPanelDlg(QWidget *parent, int templateId) : QWidget(parent) {
     if (const DialogTemplate *dialogTemplate = FindDialogTemplate(templateId))
-        CDialogBuilder::Build(this, *dialogTemplate);
+        dialog_builder::Build(this, *dialogTemplate);
     move(0, 0);
-    if (CMainFrame *frame = SfpApp().MainFrame())
+    if (auto *frame = qobject_cast<CMainFrame *>(parent != nullptr ? parent->window() : nullptr))
         frame->FitClientTo(size());
     show();
 }
 
 QWidget *CPanelDlg::Control(int id) const {
-    return CDialogBuilder::Control(this, id);
+    return dialog_builder::Control(this, id);
 }
 
 void CPanelDlg::paintEvent(QPaintEvent * /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), GetPanelColor(PC_DARKGRAY));
 }
+
+} // namespace sfp

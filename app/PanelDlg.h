@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+namespace sfp {
+
 class CPanelDlg : public QWidget {
     Q_OBJECT
 public:
@@ -19,5 +21,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace sfp
 
 #endif

@@ -5,6 +5,8 @@
 #include <QString>
 #include <utility>
 
+namespace sfp {
+
 class CSFPObject {
 public:
     explicit CSFPObject(QString name) : m_name(std::move(name)) {}
@@ -17,5 +19,7 @@ public:
 
     const QString m_name;
 };
+
+} // namespace sfp
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/Panel.h"
+#include "controls/PanelColor.h"
 #include "instr/InstrConnector.h"
 #include "instr/InstrObj.h"
 #include "res/BitmapResource.h"
@@ -15,9 +16,12 @@
 #include <QPixmap>
 #include <utility>
 
+namespace sfp {
+
 namespace {
 
 CSfpApp *g_app = nullptr;
+constexpr int kLiveGreen = 255;
 
 // The program-wide dialog colours, and classic button colours for the drawn controls.
 void SetDialogColors() {
@@ -40,8 +44,9 @@ void SetDialogColors() {
 
 } // namespace
 
-CSfpApp::CSfpApp(QString commandLine)
-    : m_commandLine(std::move(commandLine)), m_lowerCommandLine(m_commandLine.toLower()) {
+CSfpApp::CSfpApp(QString commandLine, PanelFactory panelFactory)
+    : m_commandLine(std::move(commandLine)), m_lowerCommandLine(m_commandLine.toLower()),
+      m_panelFactory(std::move(panelFactory)) {
     g_app = this;
 }
 
@@ -66,10 +71,10 @@ CMainFrame *CSfpApp::MainFrame() const {
 
 bool CSfpApp::StartUp() {
     SetDialogColors();
-    CDialogBuilder::RegisterFontSubstitutions();
+    dialog_builder::RegisterFontSubstitutions();
     QApplication::setWindowIcon(
         QIcon(QPixmap::fromImage(LoadBitmapResource(ids::IDR_MAINFRAME_ICON))));
-    auto *frame = new CMainFrame;
+    auto *frame = new CMainFrame(*this);
     m_pMainWnd = frame;
     frame->SetupFrame();
     return true;
@@ -80,12 +85,32 @@ void CSfpApp::ShutDown() {
         panel.reset();
     m_panels.clear();
     m_pShownPanel = nullptr;
+    m_panelContext.reset();
     m_pInstr.reset();
     CInstrConnector::Disconnect(*this);
 }
 
 void CSfpApp::ConnectInstrument() {
-    CInstrConnector(*this).Connect();
+    CConnectOptions options;
+    if (HasOption('a'))
+        options.resource = OptionArgument('a').toStdString();
+    options.offerEveryResource = HasOption('n');
+    options.resetOnOpen = HasOption('r');
+    const bool instrumentGiven = m_pInstr != nullptr;
+    CInstrConnector(*this, m_pInstr, m_operator, std::move(options)).Connect();
+    if (!instrumentGiven)
+        m_statusColor = LampColor(m_live);
+}
+
+void CSfpApp::MakePanels(CMainFrame &frame) {
+    m_panelContext.reset(
+        new CPanelContext{*m_pInstr, *this, m_bPolling, m_statusColor, m_operator, frame});
+    if (m_panelFactory)
+        m_panels = m_panelFactory(*m_panelContext);
+}
+
+QColor CSfpApp::LampColor(bool live) {
+    return live ? QColor(0, kLiveGreen, 0) : GetPanelColor(PC_DARKGRAY);
 }
 
 CPanel *CSfpApp::FindPanel(const QString &name) const {
@@ -133,3 +158,5 @@ QString CSfpApp::OptionArgument(char letter) const {
         end = m_lowerCommandLine.size();
     return m_lowerCommandLine.mid(start, end - start);
 }
+
+} // namespace sfp

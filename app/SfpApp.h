@@ -2,6 +2,10 @@
 #ifndef SFP_APP_SFPAPP_H
 #define SFP_APP_SFPAPP_H
 
+#include "app/AppOperator.h"
+#include "app/PanelContext.h"
+#include "instr/Connection.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -9,15 +13,19 @@
 #include <memory>
 #include <vector>
 
+namespace sfp {
+
 class CInstrObj;
 class CMainFrame;
 class CPanel;
-class CSharedLibrary;
 
-class CSfpApp {
+// The application object holds what connection learns (CConnection's fields
+// are its own).
+class CSfpApp : public CConnection {
 public:
-    // commandLine: the arguments only, without the program's name.
-    explicit CSfpApp(QString commandLine = {});
+    // commandLine: the arguments only, without the program's name;
+    // panelFactory: makes the panels once the instrument is connected.
+    explicit CSfpApp(QString commandLine = {}, PanelFactory panelFactory = {});
     ~CSfpApp();
     CSfpApp(const CSfpApp &) = delete;
     CSfpApp &operator=(const CSfpApp &) = delete;
@@ -25,6 +33,8 @@ public:
     bool StartUp();
     void ShutDown();
     void ConnectInstrument();
+    // Makes the panels over the connected instrument.
+    void MakePanels(CMainFrame &frame);
     CPanel *FindPanel(const QString &name) const;
 
     int SlotNumber() const;
@@ -44,22 +54,17 @@ public:
     // The main frame window while it exists.
     CMainFrame *MainFrame() const;
 
+    // The operator of the instrument layer: this program's boxes, timer and cursor.
+    COperator &Operator() { return m_operator; }
+
+    // The "Active" lamp's colour: green with a driver session, dark gray without.
+    static QColor LampColor(bool live);
+
     std::unique_ptr<CInstrObj> m_pInstr;
     QColor m_statusColor{0, 0, 0};
     std::vector<std::unique_ptr<CPanel>> m_panels;
     CPanel *m_pShownPanel = nullptr;
     bool m_bPolling = false;
-    int m_slot = 0;
-    int m_logicalAddress = 0;
-    QString m_addressText;
-    short m_cardNumber = 0;
-    short m_interfaceType = 0;
-
-    // The loaded driver library; stays loaded until the program ends.
-    std::unique_ptr<CSharedLibrary> m_driverLibrary;
-    // The loaded VISA library and its default resource manager.
-    std::unique_ptr<CSharedLibrary> m_visaLibrary;
-    std::uint32_t m_visaManager = 0;
 
 private:
     qsizetype FindOption(char letter) const;
@@ -67,9 +72,14 @@ private:
     QString m_commandLine;
     QString m_lowerCommandLine;
     QPointer<CMainFrame> m_pMainWnd;
+    PanelFactory m_panelFactory;
+    std::unique_ptr<CPanelContext> m_panelContext;
+    CAppOperator m_operator{*this};
 };
 
 // The application object of this run.
 CSfpApp &SfpApp();
+
+} // namespace sfp
 
 #endif

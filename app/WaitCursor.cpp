@@ -3,17 +3,19 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+namespace sfp {
+
 namespace {
 int g_depth = 0;
 }
 
-void CWaitCursor::Begin() {
+void wait_cursor::Begin() {
     ++g_depth;
     if (qGuiApp != nullptr)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
-void CWaitCursor::End() {
+void wait_cursor::End() {
     if (g_depth == 0)
         return;
     --g_depth;
@@ -21,6 +23,8 @@ void CWaitCursor::End() {
         QGuiApplication::restoreOverrideCursor();
 }
 
-int CWaitCursor::Depth() {
+int wait_cursor::Depth() {
     return g_depth;
 }
+
+} // namespace sfp

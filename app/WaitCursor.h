@@ -2,18 +2,17 @@
 #ifndef SFP_APP_WAITCURSOR_H
 #define SFP_APP_WAITCURSOR_H
 
-class CWaitCursor {
-public:
-    // Shows the busy cursor for the lifetime of the object.
-    CWaitCursor() { Begin(); }
-    ~CWaitCursor() { End(); }
-    CWaitCursor(const CWaitCursor &) = delete;
-    CWaitCursor &operator=(const CWaitCursor &) = delete;
+namespace sfp {
 
-    static void Begin();
-    // Ends one Begin; an End without a Begin does nothing.
-    static void End();
-    static int Depth();
-};
+namespace wait_cursor {
+
+void Begin();
+// Ends one Begin; an End without a Begin does nothing.
+void End();
+int Depth();
+
+} // namespace wait_cursor
+
+} // namespace sfp
 
 #endif

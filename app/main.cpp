@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
 #include "sfp/Installation.h"
+#include "panels/PanelFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+namespace sfp {
 namespace {
 
 // SFP_AUTOMATION: menu command ids, comma separated, chosen from the menu one
@@ -26,14 +28,16 @@ void ChooseAutomatedCommands(CMainFrame *frame) {
 }
 
 } // namespace
+} // namespace sfp
 
 int main(int argc, char *argv[]) {
+    using namespace sfp;
     QApplication application(argc, argv);
     // Ties the window to its desktop entry (icon, name; the application id on Wayland).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(sfp::installation::kDesktopFileName));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    CSfpApp app(arguments.join(QLatin1Char(' ')));
+    CSfpApp app(arguments.join(QLatin1Char(' ')), MakeProgramPanels);
     app.StartUp();
     ChooseAutomatedCommands(app.MainFrame());
     return QApplication::exec();

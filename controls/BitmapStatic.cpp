@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace sfp {
+
 CBitmapStatic::CBitmapStatic(int bitmapId) : m_bitmapId(bitmapId) {
     // Only the bitmap is painted; the rest of the control shows what lies beneath.
     setAutoFillBackground(false);
@@ -28,3 +30,5 @@ void CBitmapStatic::paintEvent(QPaintEvent * /*event*/) {
     // Unscaled, pixel for pixel, its top-left corner at the control's.
     painter.drawImage(QRect(0, 0, bitmap.width(), bitmap.height()), bitmap);
 }
+
+} // namespace sfp

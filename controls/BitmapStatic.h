@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace sfp {
+
 class CBitmapStatic : public QWidget {
     Q_OBJECT
 public:
@@ -23,5 +25,7 @@ protected:
 private:
     int m_bitmapId = 0;
 };
+
+} // namespace sfp
 
 #endif

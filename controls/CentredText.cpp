@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+namespace sfp {
+
 QPoint CentredTextOrigin(const QRect &rect, const QSize &extent) {
     const int x =
         rect.width() > extent.width() ? rect.x() + (rect.width() - extent.width()) / 2 : 0;
@@ -22,7 +24,9 @@ void DrawCentredText(QPainter &painter, const QRect &rect, const QString &text,
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(color);
-    // QPainter places text by its baseline; the rule gives the top of the text cell.
+    // QPainter places text by its baseline; the origin is the top of the text cell.
     painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
     painter.restore();
 }
+
+} // namespace sfp

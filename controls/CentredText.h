@@ -1,4 +1,4 @@
-// The centred-text rule that every drawn box and button shares.
+// Where every drawn box and button puts its one line of text: centred, in whole pixels.
 #ifndef SFP_CONTROLS_CENTREDTEXT_H
 #define SFP_CONTROLS_CENTREDTEXT_H
 
@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace sfp {
+
 // Top-left corner of a text of the given extent centred in rect = (l, t, r, b):
 // x = l + (r - l - cx) / 2 if r - l > cx, else 0 (0 of the control, not l);
 // y = t + (b - t - cy) / 2 if b - t > cy, else 0; the divisions truncate.
@@ -20,5 +22,7 @@ QPoint CentredTextOrigin(const QRect &rect, const QSize &extent);
 // An empty text draws nothing.
 void DrawCentredText(QPainter &painter, const QRect &rect, const QString &text,
                      const QColor &color);
+
+} // namespace sfp
 
 #endif

@@ -9,9 +9,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace sfp {
+
 namespace {
-constexpr int kFrameInset = 1; // R: the frame's rectangle inside the item rectangle
-constexpr int kFaceInset = 2;  // F: the face
+constexpr int kFrameInset = 1; // the frame's rectangle inside the item rectangle
+constexpr int kFaceInset = 2;  // the face's rectangle inside the item rectangle
 } // namespace
 
 CColorButton::CColorButton(QColor fill, QColor text, QColor topLeftEdge, QColor bottomRightEdge,
@@ -61,7 +63,9 @@ void CColorButton::paintEvent(QPaintEvent *event) {
         PaintFace(painter);
         return;
     }
-    // The frame on R fills R inset by 1, which is F, with the fill colour.
+    // The frame on the frame rectangle fills its inside, the face rectangle, with the fill colour.
     DrawEdgeFrame(painter, Inset(rect(), kFrameInset), m_topLeft, m_bottomRight, m_fill);
     DrawCentredText(painter, FaceRect(), m_text, m_textColor);
 }
+
+} // namespace sfp

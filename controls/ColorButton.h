@@ -11,6 +11,8 @@
 
 class QPainter;
 
+namespace sfp {
+
 class CColorButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -28,9 +30,9 @@ protected:
 
 private:
     QFont TextFont() const;
-    // F: the item rectangle inset by 2.
+    // The face: the item rectangle inset by 2.
     QRect FaceRect() const;
-    // F filled, the text centred in F.
+    // The face filled, the text centred on it.
     void PaintFace(QPainter &painter) const;
 
     QString m_text;
@@ -41,5 +43,7 @@ private:
     std::optional<QFont> m_font;
     bool m_textOnly = false; // the paint under way is ShowText's: face and text only
 };
+
+} // namespace sfp
 
 #endif

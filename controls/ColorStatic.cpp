@@ -9,9 +9,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace sfp {
+
 namespace {
-constexpr int kBoxInset = 2;      // R: the frame's rectangle inside the client area
-constexpr int kShowTextInset = 3; // F: the face inside the frame of the last paint
+constexpr int kBoxInset = 2;      // the frame's rectangle inside the client area
+constexpr int kShowTextInset = 3; // the face inside the frame of the last paint
 } // namespace
 
 CColorStatic::CColorStatic(QColor fill, QColor text, QColor topLeftEdge, QColor bottomRightEdge,
@@ -43,8 +45,9 @@ QRect CColorStatic::ShowTextRect() const {
 
 void CColorStatic::ShowText(const QString &text) {
     m_text = text;
-    // Draw at once, F only: the frame of the last paint lies outside F and stays on
-    // screen. The paint fills all of F itself, so the parent need not paint beneath it.
+    // Draw at once, the face only: the frame of the last paint lies outside the face and
+    // stays on screen. The paint fills all of the face itself, so the parent need not paint beneath
+    // it.
     m_textOnly = true;
     const bool wasOpaque = testAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -77,10 +80,12 @@ void CColorStatic::PaintShowText(QPainter &painter) const {
 void CColorStatic::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.setFont(TextFont());
-    // A platform paint that reaches beyond F (another invalidation merged into ShowText's
+    // A platform paint that reaches beyond the face (another invalidation merged into ShowText's
     // repaint) is a full paint.
     if (m_textOnly && ShowTextRect().contains(event->rect()))
         PaintShowText(painter);
     else
         PaintBox(painter);
 }
+
+} // namespace sfp

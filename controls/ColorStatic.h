@@ -12,6 +12,8 @@
 
 class QPainter;
 
+namespace sfp {
+
 class CColorStatic : public QWidget {
     Q_OBJECT
 public:
@@ -37,11 +39,11 @@ protected:
 private:
     QFont TextFont() const;
     bool EdgeColorsEqual() const;
-    // F of ShowText: the client area inset by 3, or all of it when the edge colours are equal.
+    // ShowText's face: the client area inset by 3, or all of it when the edge colours are equal.
     QRect ShowTextRect() const;
     // A paint request: frame and face on the client area inset by 2, and the text.
     void PaintBox(QPainter &painter) const;
-    // ShowText's drawing: F filled, the text centred in F.
+    // ShowText's drawing: the face filled, the text centred on it.
     void PaintShowText(QPainter &painter) const;
 
     QString m_text;
@@ -52,7 +54,9 @@ private:
     std::optional<QFont> m_font;
     bool m_framed = true;
     QPointer<QWidget> m_fontWindow;
-    bool m_textOnly = false; // the paint under way is ShowText's: F and text only
+    bool m_textOnly = false; // the paint under way is ShowText's: face and text only
 };
+
+} // namespace sfp
 
 #endif

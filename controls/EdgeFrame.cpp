@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace sfp {
+
 namespace {
 constexpr int kLineWidth = 2;
 constexpr int kBefore = kLineWidth / 2;      // pixels left of / above the path
@@ -26,3 +28,5 @@ void DrawEdgeFrame(QPainter &painter, const QRect &rect, const QColor &topLeft,
     const QRect face = Inset(rect, 1);
     FillLTRB(painter, face.x(), face.y(), RightOf(face), BottomOf(face), fill);
 }
+
+} // namespace sfp

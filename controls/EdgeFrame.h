@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace sfp {
+
 // On rect = (l, t, r, b): a 2-pixel line in topLeft along (l, b) -> (l, t) -> (r, t),
 // continued in bottomRight along (r, t) -> (r, b) -> (l, b), then the face, rect inset
 // by 1, filled with fill.
@@ -18,5 +20,7 @@ class QPainter;
 // touches the frame without overlapping it.
 void DrawEdgeFrame(QPainter &painter, const QRect &rect, const QColor &topLeft,
                    const QColor &bottomRight, const QColor &fill);
+
+} // namespace sfp
 
 #endif

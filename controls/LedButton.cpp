@@ -10,10 +10,12 @@
 #include <cmath>
 #include <numbers>
 
+namespace sfp {
+
 namespace {
 
 constexpr double kShadowAngle = 0.7853975; // radians: the arc's ends lie 45 degrees off the axes
-constexpr int kCentreDivisor = 5;          // k = d / 5 (the integer part of d * 0.2)
+constexpr int kCentreDivisor = 5;          // the centre disc is inset by a fifth of the diameter
 constexpr int kOutlineWidth = 1;
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr double kFullCircle = 360.0;
@@ -63,18 +65,18 @@ CLedButton::Geometry CLedButton::LampGeometry(const QRect &item) {
         const int top = t + (h - w) / 2;
         geometry.square = RectLTRB(l, top, r, top + w);
     }
-    const int d = std::min(w, h);
+    const int diameter = std::min(w, h);
 
-    const int radius = d / 2;
+    const int radius = diameter / 2;
     const double cx = geometry.square.x() + radius;
     const double cy = geometry.square.y() + radius;
     const double along = radius * std::cos(kShadowAngle);
     const double across = radius * std::sin(kShadowAngle);
-    // static_cast truncates toward zero, as the drawing rule asks
+    // The arc ends on whole pixels, truncated toward zero.
     geometry.arcStart = QPoint(static_cast<int>(cx - along), static_cast<int>(cy + across));
     geometry.arcEnd = QPoint(static_cast<int>(cx + along), static_cast<int>(cy - across));
 
-    geometry.centre = Inset(geometry.square, d / kCentreDivisor);
+    geometry.centre = Inset(geometry.square, diameter / kCentreDivisor);
     return geometry;
 }
 
@@ -86,7 +88,7 @@ void CLedButton::paintEvent(QPaintEvent * /*event*/) {
 
     const Geometry lamp = LampGeometry(item);
     if (lamp.square.width() <= 0 || lamp.square.height() <= 0)
-        return; // d = 0: nothing but the background
+        return; // no room for a lamp: nothing but the background
 
     const QColor face = GetPanelColor(PC_BTNFACE);
     // bezel
@@ -109,3 +111,5 @@ void CLedButton::paintEvent(QPaintEvent * /*event*/) {
         painter.drawEllipse(OutlinePath(lamp.centre));
     }
 }
+
+} // namespace sfp

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 
+namespace sfp {
+
 class CLedButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -18,7 +20,7 @@ public:
 
     // The lamp's geometry for an item rectangle, used both to paint and to test.
     struct Geometry {
-        QRect square;    // S, the bezel's square (right/bottom exclusive as l,t,r,b)
+        QRect square;    // the bezel's square, centred along the longer side
         QPoint arcStart; // lower-left point of the shadow arc
         QPoint arcEnd;   // upper-right point of the shadow arc
         QRect centre;    // the centre disc's square
@@ -32,5 +34,7 @@ private:
     QColor m_onColor;
     QColor m_background;
 };
+
+} // namespace sfp
 
 #endif

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace sfp {
+
 namespace {
 
 // Classic desktop button colours, for a style that has no scheme of its own.
@@ -43,3 +45,5 @@ QColor GetPanelColor(int index) {
         return {255, 255, 255};
     }
 }
+
+} // namespace sfp

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+namespace sfp {
+
 enum PanelColorIndex {
     PC_WHITE = 0,
     PC_BLACK = 1,
@@ -18,5 +20,7 @@ enum PanelColorIndex {
 
 // The colour of index; the button colours follow the desktop's scheme at each call.
 QColor GetPanelColor(int index);
+
+} // namespace sfp
 
 #endif

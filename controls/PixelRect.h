@@ -1,4 +1,4 @@
-// The drawing rules give rectangles as (l, t, r, b) with left and top inside
+// The drawn controls compute rectangles as (l, t, r, b) with left and top inside
 // and right and bottom outside. QRect keeps (x, y, width, height), and its
 // right() is l + width - 1. Every drawn control converts through these helpers,
 // so the mapping lives in this one place:
@@ -10,6 +10,13 @@
 #include <QPainter>
 #include <QRect>
 #include <QRectF>
+
+namespace sfp {
+
+// A pixel coordinate of a computed position: truncated toward zero.
+inline int Trunc(double value) {
+    return static_cast<int>(value);
+}
 
 // The rectangle (l, t, r, b).
 inline QRect RectLTRB(int l, int t, int r, int b) {
@@ -41,5 +48,7 @@ inline QRectF OutlinePath(const QRect &rect) {
     constexpr double kHalfPixel = 0.5;
     return {rect.x() + kHalfPixel, rect.y() + kHalfPixel, rect.width() - 1.0, rect.height() - 1.0};
 }
+
+} // namespace sfp
 
 #endif

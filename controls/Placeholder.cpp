@@ -4,8 +4,10 @@
 
 #include <QWidget>
 
+namespace sfp {
+
 bool TakeOverPlaceholder(QWidget *control, QWidget *dialog, int id) {
-    QWidget *placeholder = CDialogBuilder::Control(dialog, id);
+    QWidget *placeholder = dialog_builder::Control(dialog, id);
     if (placeholder == nullptr || placeholder == control)
         return false;
     control->setParent(dialog);
@@ -15,7 +17,9 @@ bool TakeOverPlaceholder(QWidget *control, QWidget *dialog, int id) {
     const bool visible = !placeholder->isHidden();
     QWidget::setTabOrder(placeholder, control);
     delete placeholder;
-    control->setObjectName(CDialogBuilder::ControlName(id));
+    control->setObjectName(dialog_builder::ControlName(id));
     control->setVisible(visible);
     return true;
 }
+
+} // namespace sfp

@@ -2,6 +2,8 @@
 
 #include "visa/FunctionLookup.h"
 
+namespace sfp {
+
 std::optional<CDriverApi> CDriverApi::Lookup(const CSharedLibrary &library, std::string *missing) {
     CDriverApi api;
     CFunctionLookup lookup(library);
@@ -28,3 +30,5 @@ std::optional<CDriverApi> CDriverApi::Lookup(const CSharedLibrary &library, std:
         *missing = lookup.Missing();
     return std::nullopt;
 }
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 
 class CSharedLibrary;
 
+namespace sfp {
+
 class CDriverApi {
 public:
     // Every entry point of library, or nothing when one of them is missing (its name then
@@ -42,5 +44,7 @@ public:
 private:
     CDriverApi() = default;
 };
+
+} // namespace sfp
 
 #endif

@@ -1,27 +1,24 @@
 #include "instr/InstrConnector.h"
 
-#include "app/MainFrame.h"
-#include "app/Modal.h"
-#include "app/SfpApp.h"
-#include "app/WaitCursor.h"
-#include "controls/PanelColor.h"
 #include "instr/DriverApi.h"
 #include "instr/InstrException.h"
 #include "instr/LiveInstrObj.h"
 #include "instr/LoadDriverLibrary.h"
 #include "instr/NonLiveInstrObj.h"
+#include "instr/Operator.h"
 #include "instr/ReportInstrError.h"
-#include "instr/SelectInstrDlg.h"
 #include "instr/VisaApi.h"
 #include "instr/VisaSession.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "visa/SharedLibrary.h"
 
-#include <QColor>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
+
+namespace sfp {
 
 namespace {
 
@@ -44,7 +41,6 @@ constexpr int kGpibAddressBase = 100;   // logical address of a GPIB resource:
 constexpr int kGpibAddressFactor = 100; // (primary + 100) * 100 + secondary
 constexpr int kCardsPerLogicalAddress = 8;
 constexpr int kUnknown = -1;
-constexpr int kLiveGreen = 255;
 
 constexpr const char *kCardEntryPrefix = "Card ";
 constexpr const char *kCardEntrySuffix = "  ";
@@ -95,14 +91,14 @@ struct CardAnswer {
     std::int32_t status = 0;
 };
 
-CardAnswer QueryCard(CInstrObj &instrument, short card) {
+CardAnswer QueryCard(COperator &op, CInstrObj &instrument, short card) {
     CardAnswer answer;
     try {
         instrument.QueryCardType(card, answer.text);
     } catch (const CInstrException &) {
         answer.failed = true;
         answer.status = instrument.LastStatus();
-        ReportInstrError(answer.status);
+        ReportInstrError(op, &instrument, answer.status);
     }
     return answer;
 }
@@ -117,22 +113,21 @@ void ReportLoadFailure(const char *library, const std::string &reason) {
     std::fprintf(stderr, "sfp: %s library not loaded: %s\n", library, text.c_str());
 }
 
-QWidget *DialogParent(const CSfpApp &app) {
-    return app.MainFrame();
-}
-
 } // namespace
 
-CInstrConnector::CInstrConnector(CSfpApp &app) : m_app(app) {}
+CInstrConnector::CInstrConnector(CConnection &connection, std::unique_ptr<CInstrObj> &instrument,
+                                 COperator &op, CConnectOptions options)
+    : m_connection(connection), m_instrument(instrument), m_operator(op),
+      m_options(std::move(options)) {}
 
 CInstrConnector::~CInstrConnector() = default;
 
 void CInstrConnector::Connect() {
-    m_app.m_addressText = QStringLiteral("Unknown");
-    m_app.m_cardNumber = 1;
-    if (m_app.m_pInstr)
+    m_connection.m_addressText = QStringLiteral("Unknown");
+    m_connection.m_cardNumber = 1;
+    if (m_instrument)
         return;
-    CWaitCursor::Begin();
+    m_operator.BeginBusy();
     if (!LoadVisa()) {
         FallBack(ids::IDS_NO_VISA, QStringLiteral("No Visa"));
         return;
@@ -145,21 +140,14 @@ void CInstrConnector::Connect() {
         FallBack(ids::IDS_NO_DEFAULT_RM, QStringLiteral("No Default RM"));
         return;
     }
-    if (m_app.HasOption('a')) {
-        const std::string name = m_app.OptionArgument('a').toUpper().toStdString();
+    if (m_options.resource) {
+        const std::string name =
+            QString::fromStdString(*m_options.resource).toUpper().toStdString();
         Adopt(name);
         OpenDriverSession(name);
         return; // the current card stays 1
     }
-    std::vector<std::string> found;
-    if (m_visa->FindResources(m_app.m_visaManager, kResourceExpression, found) < 0) {
-        FallBack(ids::IDS_NO_INSTRUMENT, QStringLiteral("No Instrument"));
-        return;
-    }
-    for (const std::string &name : found)
-        if (IsCandidate(name))
-            m_candidates.push_back(name);
-    if (m_candidates.empty()) {
+    if (!SearchCandidates()) {
         FallBack(ids::IDS_NO_INSTRUMENT, QStringLiteral("No Instrument"));
         return;
     }
@@ -171,6 +159,28 @@ void CInstrConnector::Connect() {
     Adopt(chosen);
     OpenDriverSession(chosen);
     SelectCard();
+}
+
+bool CInstrConnector::SearchCandidates() {
+    std::vector<std::string> found;
+    if (m_visa->FindResources(m_connection.m_visaManager, kResourceExpression, found) < 0)
+        return false;
+    for (const std::string &name : found)
+        if (IsCandidate(name))
+            m_candidates.push_back(name);
+    return !m_candidates.empty();
+}
+
+int CInstrConnector::FindCandidates(std::vector<std::string> &candidates) {
+    candidates.clear();
+    if (!LoadVisa())
+        return ids::IDS_NO_VISA;
+    if (!OpenDefaultManager())
+        return ids::IDS_NO_DEFAULT_RM;
+    if (!SearchCandidates())
+        return ids::IDS_NO_INSTRUMENT;
+    candidates = m_candidates;
+    return 0;
 }
 
 // A VISA library counts as loaded only with every function connection calls.
@@ -187,7 +197,7 @@ bool CInstrConnector::LoadVisa() {
         return false;
     }
     m_visa = std::make_unique<CVisaApi>(*api);
-    m_app.m_visaLibrary = std::move(library);
+    m_connection.m_visaLibrary = std::move(library);
     return true;
 }
 
@@ -205,7 +215,7 @@ bool CInstrConnector::LoadDriver() {
         return false;
     }
     m_driver = std::make_unique<CDriverApi>(*api);
-    m_app.m_driverLibrary = std::move(library);
+    m_connection.m_driverLibrary = std::move(library);
     return true;
 }
 
@@ -213,31 +223,31 @@ bool CInstrConnector::OpenDefaultManager() {
     ViSession manager = VI_NULL;
     if (m_visa->openDefaultRM(&manager) < 0)
         return false;
-    m_app.m_visaManager = manager;
+    m_connection.m_visaManager = manager;
     return true;
 }
 
 void CInstrConnector::FallBack(int messageId, const QString &addressText) {
     if (messageId != 0)
-        CModal::ShowMessage(LoadString(messageId));
-    m_app.m_addressText = addressText;
+        m_operator.ShowMessage(LoadString(messageId));
+    m_connection.m_addressText = addressText;
     MakeNonLiveInstrument();
 }
 
 void CInstrConnector::MakeNonLiveInstrument() {
-    m_app.m_statusColor = GetPanelColor(PC_DARKGRAY);
-    m_app.m_pInstr = std::make_unique<CNonLiveInstrObj>();
-    CWaitCursor::End();
+    m_connection.m_live = false;
+    m_instrument = std::make_unique<CNonLiveInstrObj>();
+    m_operator.EndBusy();
 }
 
 bool CInstrConnector::IsCandidate(const std::string &name) {
-    const CVisaSession session(*m_visa, m_app.m_visaManager, name);
+    const CVisaSession session(*m_visa, m_connection.m_visaManager, name);
     if (session.OpenStatus() != VI_SUCCESS)
         return false;
     ViUInt16 interfaceType = 0;
     if (session.ReadAttribute(VI_ATTR_INTF_TYPE, interfaceType) != VI_SUCCESS)
         return false;
-    if (m_app.HasOption('n'))
+    if (m_options.offerEveryResource)
         return true;
     switch (interfaceType) {
     case VI_INTF_GPIB:
@@ -289,7 +299,7 @@ bool CInstrConnector::IsVxiSwitchbox(const CVisaSession &session) {
 }
 
 bool CInstrConnector::Choose(std::string &chosen) const {
-    if (!m_app.HasOption('n')) {
+    if (!m_options.offerEveryResource) {
         if (m_candidates.size() == 1) {
             chosen = m_candidates.front();
             return true;
@@ -312,23 +322,23 @@ bool CInstrConnector::Choose(std::string &chosen) const {
             }
         }
     }
-    CSelectInstrDlg dialog(DialogParent(m_app), m_candidates);
-    if (CModal::Run(dialog) != QDialog::Accepted)
+    const std::optional<std::string> answer = m_operator.Choose(m_candidates);
+    if (!answer)
         return false;
-    chosen = dialog.ChosenText();
+    chosen = *answer;
     return true;
 }
 
 void CInstrConnector::Adopt(const std::string &name) {
-    const CVisaSession session(*m_visa, m_app.m_visaManager, name);
+    const CVisaSession session(*m_visa, m_connection.m_visaManager, name);
     // Slot and logical address are VISA's signed 16-bit values, -1 for none.
     ViUInt16 value = 0;
-    m_app.m_slot =
+    m_connection.m_slot =
         session.ReadAttribute(VI_ATTR_SLOT, value) < 0 ? kUnknown : static_cast<ViInt16>(value);
-    m_app.m_addressText = AddressText(name);
-    m_app.m_logicalAddress =
+    m_connection.m_addressText = AddressText(name);
+    m_connection.m_logicalAddress =
         session.ReadAttribute(VI_ATTR_VXI_LA, value) < 0 ? kUnknown : static_cast<ViInt16>(value);
-    if (m_app.m_slot == kUnknown && m_app.m_logicalAddress == kUnknown) {
+    if (m_connection.m_slot == kUnknown && m_connection.m_logicalAddress == kUnknown) {
         const int primary = session.ReadAttribute(VI_ATTR_GPIB_PRIMARY_ADDR, value) == VI_SUCCESS
                                 ? value
                                 : kUnknown;
@@ -336,59 +346,61 @@ void CInstrConnector::Adopt(const std::string &name) {
             session.ReadAttribute(VI_ATTR_GPIB_SECONDARY_ADDR, value) == VI_SUCCESS ? value
                                                                                     : kUnknown;
         if (primary >= 0 && secondary >= 0)
-            m_app.m_logicalAddress = (primary + kGpibAddressBase) * kGpibAddressFactor + secondary;
+            m_connection.m_logicalAddress =
+                (primary + kGpibAddressBase) * kGpibAddressFactor + secondary;
     }
     if (session.ReadAttribute(VI_ATTR_INTF_TYPE, value) == VI_SUCCESS)
-        m_app.m_interfaceType = static_cast<short>(value);
+        m_connection.m_interfaceType = static_cast<short>(value);
 }
 
 void CInstrConnector::OpenDriverSession(const std::string &name) {
-    const bool reset = m_app.m_interfaceType == VI_INTF_VXI || m_app.HasOption('r');
+    const bool reset = m_connection.m_interfaceType == VI_INTF_VXI || m_options.resetOnOpen;
     ViSession session = VI_NULL;
     const ViStatus status =
         m_driver->init(name.c_str(), VI_FALSE, reset ? VI_TRUE : VI_FALSE, &session);
     if (status != VI_SUCCESS) {
         if (session != VI_NULL) // a warning may leave the session open
             m_driver->close(session);
-        CModal::ShowMessage(LoadString(ids::IDS_INIT_FAILED));
+        m_operator.ShowMessage(LoadString(ids::IDS_INIT_FAILED));
         MakeNonLiveInstrument();
         return;
     }
-    m_app.m_statusColor = QColor(0, kLiveGreen, 0);
+    m_connection.m_live = true;
     m_driver->timeOut(session, CLiveInstrObj::kSessionTimeOut);
     m_driver->errorQueryDetect(session, VI_TRUE);
-    m_app.m_pInstr = std::make_unique<CLiveInstrObj>(session, *m_app.m_driverLibrary, *m_driver);
-    CWaitCursor::End();
+    m_instrument = std::make_unique<CLiveInstrObj>(session, *m_connection.m_driverLibrary,
+                                                   *m_driver, m_connection, m_operator);
+    m_operator.EndBusy();
 }
 
 // GPIB-VXI: the card of the logical address, when it is a switchbox card.
 bool CInstrConnector::CardMatchesOnInterface() {
-    const int card = m_app.m_logicalAddress % kCardsPerLogicalAddress + 1;
-    const CardAnswer answer = QueryCard(*m_app.m_pInstr, static_cast<short>(card));
+    const int card = m_connection.m_logicalAddress % kCardsPerLogicalAddress + 1;
+    const CardAnswer answer = QueryCard(m_operator, *m_instrument, static_cast<short>(card));
     if (answer.failed && answer.status != INSTR_ERROR_DETECTED)
         return false; // counts as "NONE"
     if (IsNoCard(answer.text) || !IsSwitchboxCard(answer.text))
         return false;
-    m_app.m_cardNumber = static_cast<short>(card);
+    m_connection.m_cardNumber = static_cast<short>(card);
     return true;
 }
 
 void CInstrConnector::SelectCard() {
-    if (m_app.m_interfaceType == VI_INTF_GPIB_VXI && CardMatchesOnInterface())
+    if (m_connection.m_interfaceType == VI_INTF_GPIB_VXI && CardMatchesOnInterface())
         return;
-    if (m_app.m_interfaceType == VI_INTF_VXI) {
-        m_app.m_cardNumber = 1;
+    if (m_connection.m_interfaceType == VI_INTF_VXI) {
+        m_connection.m_cardNumber = 1;
         return;
     }
     ScanCards();
 }
 
 void CInstrConnector::ScanCards() {
-    CInstrObj &instrument = *m_app.m_pInstr;
+    CInstrObj &instrument = *m_instrument;
     std::vector<std::string> entries;
     int firstMatch = 0;
     for (int card = MIN_CARD_NUMBER; card <= MAX_CARD_NUMBER; ++card) {
-        const CardAnswer answer = QueryCard(instrument, static_cast<short>(card));
+        const CardAnswer answer = QueryCard(m_operator, instrument, static_cast<short>(card));
         if (IsNoCard(answer.text))
             break;
         if (IsSwitchboxCard(answer.text)) {
@@ -399,21 +411,23 @@ void CInstrConnector::ScanCards() {
         if (answer.failed && answer.status != INSTR_ERROR_DETECTED)
             break; // the answer was examined; no further number is tried
     }
-    m_app.m_cardNumber = static_cast<short>(firstMatch != 0 ? firstMatch : 1);
+    m_connection.m_cardNumber = static_cast<short>(firstMatch != 0 ? firstMatch : 1);
     if (entries.size() <= 1)
         return;
-    CSelectInstrDlg dialog(DialogParent(m_app), entries);
-    if (CModal::Run(dialog) != QDialog::Accepted)
+    const std::optional<std::string> answer = m_operator.Choose(entries);
+    if (!answer)
         return;
-    const int chosen = CardOfEntry(dialog.ChosenText());
+    const int chosen = CardOfEntry(*answer);
     if (chosen != 0)
-        m_app.m_cardNumber = static_cast<short>(chosen);
+        m_connection.m_cardNumber = static_cast<short>(chosen);
 }
 
-void CInstrConnector::Disconnect(CSfpApp &app) {
-    if (app.m_visaManager == VI_NULL || !app.m_visaLibrary)
+void CInstrConnector::Disconnect(CConnection &connection) {
+    if (connection.m_visaManager == VI_NULL || !connection.m_visaLibrary)
         return;
-    if (const std::optional<CVisaApi> visa = CVisaApi::Lookup(*app.m_visaLibrary))
-        visa->close(app.m_visaManager);
-    app.m_visaManager = VI_NULL;
+    if (const std::optional<CVisaApi> visa = CVisaApi::Lookup(*connection.m_visaLibrary))
+        visa->close(connection.m_visaManager);
+    connection.m_visaManager = VI_NULL;
 }
+
+} // namespace sfp

@@ -5,9 +5,13 @@
 
 #include <exception>
 
+namespace sfp {
+
 class CInstrException : public std::exception {
 public:
     const char *what() const noexcept override { return "instrument operation failed"; }
 };
+
+} // namespace sfp
 
 #endif

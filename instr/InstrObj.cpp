@@ -1,11 +1,6 @@
 #include "instr/InstrObj.h"
 
-namespace {
-
-constexpr int kTwoWireChannels = 128;
-constexpr int kThreeFourWireChannels = 64;
-
-} // namespace
+namespace sfp {
 
 void CInstrObj::ErrorQuery(int &code, std::string &message) {
     code = 0;
@@ -19,10 +14,10 @@ void CInstrObj::RevisionQuery(std::string &driverRev, std::string &firmwareRev) 
 
 int ChannelCount(const CInstrObj &instrument) {
     switch (instrument.m_function) {
-    case 2:
+    case kTwoWire:
         return kTwoWireChannels;
-    case 3:
-    case 4:
+    case kThreeWire:
+    case kFourWire:
         return kThreeFourWireChannels;
     default:
         return CHANNEL_RELAY_COUNT;
@@ -43,3 +38,5 @@ RelayStates ClosedListToStates(const std::string &closed) {
     }
     return states;
 }
+
+} // namespace sfp

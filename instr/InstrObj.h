@@ -3,17 +3,14 @@
 #ifndef SFP_INSTR_INSTROBJ_H
 #define SFP_INSTR_INSTROBJ_H
 
+#include "instr/SwitchboxTerms.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
-// Relay indices 0..255 are the channel relays, 256..260 the bus relays 990..994.
-constexpr int RELAY_STATE_COUNT = 261;
-constexpr int CHANNEL_RELAY_COUNT = 256;
-constexpr int BUS_RELAY_CHANNEL_OFFSET = 734; // relay index + 734 = bus channel 990..994
-constexpr long CARD_CHANNEL_FACTOR = 10000;   // relay number = card * 10000 + channel
-constexpr int MIN_CARD_NUMBER = 1;
-constexpr int MAX_CARD_NUMBER = 99;
+namespace sfp {
+
 constexpr int CLOSED_LIST_LENGTH = 2 * RELAY_STATE_COUNT - 1; // 261 flags and 260 commas
 
 // Relay states in relay-index order: 0 open, 1 closed (below 0: keep the state).
@@ -64,5 +61,7 @@ long RelayNumber(int card, int relayIndex);
 // Relay states 0/1 of a closed list: flag i at position 2 * i, "1" closed,
 // anything else and every position beyond the text open.
 RelayStates ClosedListToStates(const std::string &closed);
+
+} // namespace sfp
 
 #endif

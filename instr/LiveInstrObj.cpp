@@ -1,13 +1,15 @@
 #include "instr/LiveInstrObj.h"
 
-#include "app/Modal.h"
-#include "app/SfpApp.h"
+#include "instr/Connection.h"
 #include "instr/DriverApi.h"
 #include "instr/InstrException.h"
+#include "instr/Operator.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
 #include <array>
+
+namespace sfp {
 
 namespace {
 
@@ -20,13 +22,7 @@ std::string BoundedText(TextBuffer &buffer) {
     return std::string(buffer.data());
 }
 
-constexpr int kFirstFunction = 0;
-constexpr int kLastFunction = 4;
-constexpr int kOneWire = 1;
-constexpr int kTwoWire = 2;
-constexpr int kThreeWire = 3;
-constexpr int kFourWire = 4;
-constexpr int kNoFunctionCode = 0; // sent for a function outside 1..4
+constexpr int kNoFunctionCode = kNoFunction; // sent for a function outside 1..4
 constexpr int kQueryFunctionOutOfRange = 1;
 
 // Channel lists of the closed-list queries, after the card number.
@@ -35,8 +31,8 @@ constexpr const char *kHighChannels = "(0128:0255)";
 constexpr const char *kBusRelays = "(0990:0994)";
 constexpr const char *kSixtyFourChannels = "(00:63)";
 // Flags "0," standing in for the channels a two-wire or a three/four-wire card lacks.
-constexpr int kTwoWireMissingChannels = 128;
-constexpr int kSixtyFourMissingChannels = 192;
+constexpr int kTwoWireMissingChannels = kOneWireChannels - kTwoWireChannels;
+constexpr int kSixtyFourMissingChannels = kOneWireChannels - kThreeFourWireChannels;
 constexpr const char *kMissingChannelFlag = "0,";
 
 bool IsCard(short card) {
@@ -53,8 +49,9 @@ void AppendBounded(std::string &closed, const std::string &text) {
 } // namespace
 
 CLiveInstrObj::CLiveInstrObj(std::uint32_t session, const CSharedLibrary &driver,
-                             const CDriverApi &api)
-    : m_driver(&driver), m_api(std::make_unique<const CDriverApi>(api)) {
+                             const CDriverApi &api, const CConnection &connection, COperator &op)
+    : m_driver(&driver), m_connection(connection), m_operator(op),
+      m_api(std::make_unique<const CDriverApi>(api)) {
     m_session = session;
     m_live = true;
 }
@@ -113,7 +110,7 @@ void CLiveInstrObj::ErrorQuery(int &code, std::string &message) {
     message = BoundedText(text);
     if (status == VI_ERROR_TMO) {
         DeviceClear();
-        CModal::ShowMessage(LoadString(ids::IDS_TIME_OUT));
+        m_operator.ShowMessage(LoadString(ids::IDS_TIME_OUT));
     }
 }
 
@@ -129,13 +126,11 @@ void CLiveInstrObj::RevisionQuery(std::string &driverRev, std::string &firmwareR
 }
 
 short CLiveInstrObj::GetCardNumber() {
-    const CSfpApp *app = CSfpApp::Current();
-    return app != nullptr ? app->CardNumber() : static_cast<short>(MIN_CARD_NUMBER);
+    return m_connection.m_cardNumber;
 }
 
 short CLiveInstrObj::GetInterfaceType() {
-    const CSfpApp *app = CSfpApp::Current();
-    return app != nullptr ? app->InterfaceType() : 0;
+    return m_connection.m_interfaceType;
 }
 
 void CLiveInstrObj::RouteClose(long channel) {
@@ -178,10 +173,10 @@ int CLiveInstrObj::QueryFunction() {
     if (status == KVQ7315S_ERROR_NO_CARD)
         m_function = kNoFunctionCode;
     RecordAndCheck(status);
-    if (value >= kFirstFunction && value <= kLastFunction) {
+    if (value >= kNoFunction && value <= kLastFunction) {
         m_function = value;
     } else {
-        CModal::ShowMessage(LoadString(ids::IDS_UNKNOWN_FUNCTION));
+        m_operator.ShowMessage(LoadString(ids::IDS_UNKNOWN_FUNCTION));
         m_function = kNoFunctionCode;
     }
     return m_function;
@@ -224,3 +219,5 @@ void CLiveInstrObj::QueryClosedList(std::string &closed) {
     }
     AppendClosedFlags(kBusRelays, card, closed);
 }
+
+} // namespace sfp

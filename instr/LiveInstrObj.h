@@ -9,8 +9,13 @@
 #include <memory>
 #include <string>
 
-class CDriverApi;
 class CSharedLibrary;
+
+namespace sfp {
+
+struct CConnection;
+class CDriverApi;
+class COperator;
 
 class CLiveInstrObj : public CInstrObj {
 public:
@@ -18,8 +23,11 @@ public:
     static constexpr int kSessionTimeOut = 2000;
 
     // session: an open driver session; driver: the loaded driver library (stays
-    // loaded while the object lives); api: its entry points.
-    CLiveInstrObj(std::uint32_t session, const CSharedLibrary &driver, const CDriverApi &api);
+    // loaded while the object lives); api: its entry points; connection: the
+    // current card and the interface, as connecting found them; op: told of a
+    // time-out and of a function the instrument should not report.
+    CLiveInstrObj(std::uint32_t session, const CSharedLibrary &driver, const CDriverApi &api,
+                  const CConnection &connection, COperator &op);
     ~CLiveInstrObj() override;
     CLiveInstrObj(const CLiveInstrObj &) = delete;
     CLiveInstrObj &operator=(const CLiveInstrObj &) = delete;
@@ -56,9 +64,13 @@ private:
     void AppendClosedFlags(const char *listFormat, short card, std::string &closed);
 
     const CSharedLibrary *m_driver;
+    const CConnection &m_connection;
+    COperator &m_operator;
     std::unique_ptr<const CDriverApi> m_api; // every entry point present
     std::int32_t m_lastStatus = 0;
     int m_timeOut = kSessionTimeOut;
 };
+
+} // namespace sfp
 
 #endif

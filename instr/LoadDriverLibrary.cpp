@@ -15,6 +15,8 @@ bool IsSet(const char *variable) {
 
 } // namespace
 
+namespace sfp {
+
 bool LoadDriverLibrary(CSharedLibrary &library, const std::string &fileName,
                        const char *overrideVariable, const std::string &programFolder) {
     if (IsSet(overrideVariable) || fileName.find('/') != std::string::npos)
@@ -30,3 +32,5 @@ bool LoadDriverLibrary(CSharedLibrary &library, const std::string &fileName,
                        const char *overrideVariable) {
     return LoadDriverLibrary(library, fileName, overrideVariable, CSharedLibrary::ProgramFolder());
 }
+
+} // namespace sfp

@@ -6,6 +6,8 @@
 
 class CSharedLibrary;
 
+namespace sfp {
+
 // Loads the driver library fileName into library: the file the environment variable
 // overrideVariable names when it is set; else fileName beside the program (the build
 // tree), else in the installed driver folder beside the program's folder, else in the
@@ -17,5 +19,7 @@ bool LoadDriverLibrary(CSharedLibrary &library, const std::string &fileName,
 // The same from the running program's folder.
 bool LoadDriverLibrary(CSharedLibrary &library, const std::string &fileName,
                        const char *overrideVariable);
+
+} // namespace sfp
 
 #endif

@@ -3,6 +3,8 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
+namespace sfp {
+
 namespace {
 
 constexpr const char *kCardType = "KORVANE-TELLMAR,Q7315A,0,A.10.00";
@@ -21,3 +23,5 @@ void CNonLiveInstrObj::SelfTest(std::string &text) {
 void CNonLiveInstrObj::QueryCardType(short /*card*/, std::string &text) {
     text = kCardType;
 }
+
+} // namespace sfp

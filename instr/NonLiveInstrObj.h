@@ -5,6 +5,8 @@
 
 #include "instr/InstrObj.h"
 
+namespace sfp {
+
 class CNonLiveInstrObj : public CInstrObj {
 public:
     CNonLiveInstrObj();
@@ -19,5 +21,7 @@ public:
     static constexpr int kInitialTimeOut = 10000;
     int m_timeOut = kInitialTimeOut;
 };
+
+} // namespace sfp
 
 #endif

@@ -1,13 +1,13 @@
 #include "instr/ReportInstrError.h"
 
-#include "app/MainFrame.h"
-#include "app/Modal.h"
-#include "app/SfpApp.h"
 #include "instr/InstrObj.h"
+#include "instr/Operator.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
 #include <string>
+
+namespace sfp {
 
 namespace {
 
@@ -23,7 +23,7 @@ QString ErrorText(const QString &format, int code, const std::string &message) {
     return text.left(kMaxReportLength);
 }
 
-void ShowQueuedErrors(CInstrObj &instrument, const QString &format) {
+void ShowQueuedErrors(COperator &op, CInstrObj &instrument, const QString &format) {
     instrument.DeviceClear();
     for (int report = 0; report < kMaxQueuedReports; ++report) {
         int code = 0; // stays 0, an empty queue, when the query writes no code
@@ -31,29 +31,27 @@ void ShowQueuedErrors(CInstrObj &instrument, const QString &format) {
         instrument.ErrorQuery(code, message);
         if (code == 0)
             return;
-        CModal::Beep();
-        CModal::ShowMessage(ErrorText(format, code, message));
+        op.Beep();
+        op.ShowMessage(ErrorText(format, code, message));
     }
 }
 
 } // namespace
 
-void ReportInstrError(std::int32_t status) {
-    CSfpApp &app = SfpApp();
+void ReportInstrError(COperator &op, CInstrObj *instrument, std::int32_t status) {
     const QString format = LoadString(ids::IDS_INSTR_REPORTS_ERROR);
-    if (CMainFrame *frame = app.MainFrame())
-        frame->StopRefreshTimer();
-    CInstrObj *instrument = app.m_pInstr.get();
+    op.PauseRefresh();
     if (status == INSTR_ERROR_DETECTED) {
         if (instrument != nullptr)
-            ShowQueuedErrors(*instrument, format);
+            ShowQueuedErrors(op, *instrument, format);
     } else if (status == STATUS_VI_ERROR_TMO) {
         if (instrument != nullptr)
             instrument->DeviceClear();
-        CModal::ShowMessage(LoadString(ids::IDS_TIME_OUT));
+        op.ShowMessage(LoadString(ids::IDS_TIME_OUT));
     } else {
-        CModal::ShowMessage(LoadString(ids::IDS_API_FAILURE));
+        op.ShowMessage(LoadString(ids::IDS_API_FAILURE));
     }
-    if (CMainFrame *frame = app.MainFrame())
-        frame->StartRefreshTimer();
+    op.ResumeRefresh();
 }
+
+} // namespace sfp

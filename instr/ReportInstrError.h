@@ -4,8 +4,16 @@
 
 #include <cstdint>
 
-// Shows the instrument's queued errors, "Time Out !" or "API failure." for
-// status, with the refresh timer stopped while the boxes are up.
-void ReportInstrError(std::int32_t status);
+namespace sfp {
+
+class CInstrObj;
+class COperator;
+
+// Shows the operator the instrument's queued errors, "Time Out !" or "API
+// failure." for status, with the refresh paused while the messages are up.
+// instrument: the one that failed, or null.
+void ReportInstrError(COperator &op, CInstrObj *instrument, std::int32_t status);
+
+} // namespace sfp
 
 #endif

@@ -7,13 +7,15 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
+namespace sfp {
+
 CSelectInstrDlg::CSelectInstrDlg(QWidget *parent, std::span<const std::string> texts)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_texts(texts) {
-    CDialogBuilder::Build(this, *FindDialogTemplate(ids::IDD_SELECT_INSTR));
-    if (auto *ok = qobject_cast<QAbstractButton *>(CDialogBuilder::Control(this, ids::IDOK)))
+    dialog_builder::Build(this, *FindDialogTemplate(ids::IDD_SELECT_INSTR));
+    if (auto *ok = qobject_cast<QAbstractButton *>(dialog_builder::Control(this, ids::IDOK)))
         connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
     if (auto *cancel =
-            qobject_cast<QAbstractButton *>(CDialogBuilder::Control(this, ids::IDCANCEL)))
+            qobject_cast<QAbstractButton *>(dialog_builder::Control(this, ids::IDCANCEL)))
         connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     if (QComboBox *list = List()) {
         for (const std::string &text : m_texts)
@@ -23,7 +25,7 @@ CSelectInstrDlg::CSelectInstrDlg(QWidget *parent, std::span<const std::string> t
 }
 
 QComboBox *CSelectInstrDlg::List() const {
-    return qobject_cast<QComboBox *>(CDialogBuilder::Control(this, ids::IDC_INSTR_LIST));
+    return qobject_cast<QComboBox *>(dialog_builder::Control(this, ids::IDC_INSTR_LIST));
 }
 
 void CSelectInstrDlg::accept() {
@@ -34,3 +36,5 @@ void CSelectInstrDlg::accept() {
                    : std::string();
     QDialog::accept();
 }
+
+} // namespace sfp

@@ -9,6 +9,8 @@
 
 class QComboBox;
 
+namespace sfp {
+
 class CSelectInstrDlg : public QDialog {
     Q_OBJECT
 
@@ -27,5 +29,7 @@ private:
     std::span<const std::string> m_texts;
     std::string m_chosen;
 };
+
+} // namespace sfp
 
 #endif

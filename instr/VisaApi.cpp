@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace sfp {
+
 std::optional<CVisaApi> CVisaApi::Lookup(const CSharedLibrary &library, std::string *missing) {
     CVisaApi api;
     CFunctionLookup lookup(library);
@@ -41,3 +43,5 @@ ViStatus CVisaApi::FindResources(ViSession manager, const char *expression,
         close(list);
     return status;
 }
+
+} // namespace sfp

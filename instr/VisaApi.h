@@ -11,6 +11,8 @@
 
 class CSharedLibrary;
 
+namespace sfp {
+
 class CVisaApi {
 public:
     // Every function connection calls, or nothing when one of them is missing (its name
@@ -35,5 +37,7 @@ public:
 private:
     CVisaApi() = default;
 };
+
+} // namespace sfp
 
 #endif

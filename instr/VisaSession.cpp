@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+namespace sfp {
+
 CVisaSession::CVisaSession(const CVisaApi &api, ViSession manager, const std::string &name)
     : m_api(api) {
     m_openStatus = m_api.open(manager, name.c_str(), VI_NO_LOCK, VI_TMO_IMMEDIATE, &m_session);
@@ -47,3 +49,5 @@ ViStatus CVisaSession::Read(std::string &answer) const {
     answer.assign(text, strnlen(text, length));
     return status;
 }
+
+} // namespace sfp

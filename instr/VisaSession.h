@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace sfp {
+
 class CVisaApi;
 
 class CVisaSession {
@@ -36,5 +38,7 @@ private:
     ViSession m_session = VI_NULL;
     ViStatus m_openStatus = VI_ERROR_INV_OBJECT;
 };
+
+} // namespace sfp
 
 #endif

@@ -1,12 +1,10 @@
 #include "panels/ConfigDlg.h"
 
-#include "app/SfpApp.h"
-#include "app/WaitCursor.h"
 #include "controls/ColorStatic.h"
 #include "controls/PanelColor.h"
-#include "instr/InstrException.h"
+#include "instr/CallInstrument.h"
 #include "instr/InstrObj.h"
-#include "instr/ReportInstrError.h"
+#include "instr/Operator.h"
 #include "panels/ConfigObj.h"
 #include "panels/UnitField.h"
 #include "res/ResourceIds.h"
@@ -22,6 +20,8 @@
 #include <QScrollBar>
 #include <limits>
 
+namespace sfp {
+
 namespace {
 
 const char *const kTimeOutUnit = "S";
@@ -34,10 +34,6 @@ constexpr int kMaxArrowsPosition =
     static_cast<int>(std::numeric_limits<unsigned>::max() / CConfigDlg::kMillisecondsPerSecond);
 constexpr int kArrowsMinimum = -1;
 constexpr int kArrowsMaximum = kMaxArrowsPosition + 1;
-
-CInstrObj &Instrument() {
-    return *SfpApp().m_pInstr;
-}
 
 // Values outside 1..15 are clamped, a text that is not a number gives 1.
 double ClampTimeOut(double seconds) {
@@ -160,7 +156,7 @@ bool CConfigDlg::FilterTimeOutEdit(QEvent *event) {
     if (event->type() == QEvent::FocusIn && IsOperatorFocusChange(event) &&
         QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier)) {
         DeliverFirst(m_pEdit, event);
-        const CWaitCursor busy;
+        const CBusy busy(m_panel.Context().op);
         ShowInstrumentTimeOut();
         setFocus(Qt::OtherFocusReason);
         return true;
@@ -190,49 +186,45 @@ bool CConfigDlg::FilterArrows(QObject *watched, QEvent *event) {
 }
 
 void CConfigDlg::OnFunctionSelected(int index) {
-    const CWaitCursor busy;
-    try {
-        Instrument().SetFunction(index);
-    } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
-    }
+    // Busy until any report of a failure has been acknowledged.
+    const CBusy busy(m_panel.Context().op);
+    CallInstrument(m_panel.Context().op, Instrument(), [&] { Instrument().SetFunction(index); });
 }
 
 void CConfigDlg::ApplyTimeOut() {
     const double seconds = ClampTimeOut(m_pTimeOut->ReadValue());
-    const CWaitCursor busy;
-    try {
+    const CBusy busy(m_panel.Context().op);
+    CallInstrument(m_panel.Context().op, Instrument(), [&] {
         const int wholeSeconds = static_cast<int>(seconds);
         Instrument().SetTimeOut(wholeSeconds * kMillisecondsPerSecond);
         m_pTimeOut->ShowValue(seconds); // 2.5 shows as 2.5 S, the instrument gets 2 s
         SetArrowsPosition(wholeSeconds);
-    } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
-    }
+    });
 }
 
 void CConfigDlg::ShowInstrumentTimeOut() {
-    try {
-        const auto milliseconds = static_cast<unsigned>(Instrument().GetTimeOut());
-        m_pTimeOut->ShowValue(static_cast<double>(milliseconds) / kMillisecondsPerSecond);
-        SetArrowsPosition(static_cast<int>(milliseconds / kMillisecondsPerSecond));
-    } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
-    }
+    CallInstrument(
+        m_panel.Context().op, Instrument(),
+        [&] {
+            const auto milliseconds = static_cast<unsigned>(Instrument().GetTimeOut());
+            m_pTimeOut->ShowValue(static_cast<double>(milliseconds) / kMillisecondsPerSecond);
+            SetArrowsPosition(static_cast<int>(milliseconds / kMillisecondsPerSecond));
+        },
+        ShowBusy::No);
 }
 
 void CConfigDlg::OnArrows(QAbstractSlider::SliderAction action, bool endOfScroll) {
-    double x = CUnitField::LeadingNumber(m_pEdit != nullptr ? m_pEdit->text() : QString());
+    double seconds = CUnitField::LeadingNumber(m_pEdit != nullptr ? m_pEdit->text() : QString());
     if (action == QAbstractSlider::SliderSingleStepSub) { // line up, the top arrow
-        x += 1.0;
-        if (x > kMaxTimeOut)
-            x = kMaxTimeOut;
+        seconds += 1.0;
+        if (seconds > kMaxTimeOut)
+            seconds = kMaxTimeOut;
     } else if (action == QAbstractSlider::SliderSingleStepAdd) { // line down
-        x -= 1.0;
-        if (x < kMinTimeOut)
-            x = kMinTimeOut;
+        seconds -= 1.0;
+        if (seconds < kMinTimeOut)
+            seconds = kMinTimeOut;
     }
-    m_pTimeOut->ShowValue(x);
+    m_pTimeOut->ShowValue(seconds);
     if (endOfScroll)
         ApplyTimeOut();
 }
@@ -240,6 +232,10 @@ void CConfigDlg::OnArrows(QAbstractSlider::SliderAction action, bool endOfScroll
 void CConfigDlg::SetArrowsPosition(int seconds) {
     if (m_pArrows != nullptr)
         m_pArrows->setValue(seconds);
+}
+
+CInstrObj &CConfigDlg::Instrument() const {
+    return m_panel.Context().instrument;
 }
 
 QComboBox *CConfigDlg::Combo() const {
@@ -253,3 +249,5 @@ QLineEdit *CConfigDlg::TimeOutEdit() const {
 QScrollBar *CConfigDlg::Arrows() const {
     return qobject_cast<QScrollBar *>(Control(ids::IDC_TIMEOUT_ARROWS));
 }
+
+} // namespace sfp

@@ -13,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace sfp {
+
 class CColorStatic;
+class CInstrObj;
 class CConfigObj;
 class CUnitField;
 
@@ -48,6 +51,7 @@ private:
     bool FilterArrows(QObject *watched, QEvent *event);
     void SetArrowsPosition(int seconds);
 
+    CInstrObj &Instrument() const;
     QComboBox *Combo() const;
     QLineEdit *TimeOutEdit() const;
     QScrollBar *Arrows() const;
@@ -63,5 +67,7 @@ private:
     QPointer<QScrollBar> m_pArrows;
     std::vector<QPointer<QObject>> m_watched; // controls this dialog filters
 };
+
+} // namespace sfp
 
 #endif

@@ -4,12 +4,16 @@
 
 #include "app/Panel.h"
 
+namespace sfp {
+
 class CConfigObj : public CPanel {
 public:
-    CConfigObj();
+    explicit CConfigObj(const CPanelContext &context);
 
     const char *ClassName() const override { return "CConfigObj"; }
     void Show() override;
 };
+
+} // namespace sfp
 
 #endif

@@ -1,11 +1,9 @@
 #include "panels/Pan1Dlg.h"
 
-#include "app/SfpApp.h"
 #include "controls/BitmapStatic.h"
 #include "controls/LedButton.h"
 #include "controls/PanelColor.h"
-#include "instr/InstrException.h"
-#include "instr/ReportInstrError.h"
+#include "instr/CallInstrument.h"
 #include "panels/Pan1Obj.h"
 #include "panels/SwitchDiagram.h"
 #include "res/ResourceIds.h"
@@ -21,15 +19,15 @@
 #include <memory>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
-constexpr int kVisibleChannels = 64; // the diagram shows 64 channels at a time
-constexpr int kLineStep = 16;        // one column of the diagram
-constexpr int kPageStep = 64;        // the whole view
-constexpr int kThumbSlack = 3;       // a thumb a little short of a column counts as there
+constexpr int kLineStep = kChannelsPerColumn; // one column of the diagram
+constexpr int kPageStep = kVisibleChannels;   // the whole view
+constexpr int kThumbSlack = 3;                // a thumb a little short of a column counts as there
 constexpr int kBodyInset = 2;
 constexpr int kBodyEdgeWidth = 2;
-constexpr int kHighestFunction = 4;
 constexpr int kLampBackground = 192;
 
 QColor LampBackground() {
@@ -48,8 +46,8 @@ int ColumnOfThumb(int thumb) {
     return (thumb + kThumbSlack) / kLineStep * kLineStep;
 }
 
-int HighestFirstChannel() {
-    return std::max(ChannelCount(*SfpApp().m_pInstr) - kVisibleChannels, 0);
+int HighestFirstChannel(const CInstrObj &instrument) {
+    return std::max(ChannelCount(instrument) - kVisibleChannels, 0);
 }
 
 } // namespace
@@ -77,10 +75,10 @@ CPan1Dlg::~CPan1Dlg() {
 }
 
 void CPan1Dlg::Initialise() {
-    CSfpApp &app = SfpApp();
+    const CPanelContext &context = m_panel.Context();
     TakeOverBody();
 
-    // 1. The four member fields; the frame was fitted by the base already (2.).
+    // The four fields and bands; the base has fitted the frame to the dialog already.
     m_slotField.SetFontWindow(this);
     m_instrumentField.SetFontWindow(this);
     m_titleBand.SetFontWindow(this);
@@ -89,8 +87,8 @@ void CPan1Dlg::Initialise() {
     m_cardBand.Attach(this, ids::IDC_CARD_BAND);
     m_titleBand.Attach(this, ids::IDC_TITLE_BAND);
 
-    // 3. - 5.
-    m_pLamp = std::make_unique<CLedButton>(app.m_statusColor, LampBackground());
+    // The lamp and the two logos.
+    m_pLamp = std::make_unique<CLedButton>(context.lampColor, LampBackground());
     m_pLamp->Attach(this, ids::IDC_ACTIVE_LAMP);
     m_titleBand.SwapEdgeColors();
     m_pLogo1 = std::make_unique<CBitmapStatic>(ids::IDB_LOGO);
@@ -102,17 +100,17 @@ void CPan1Dlg::Initialise() {
     m_pLogo1->FitToBitmap();
     m_pLogo2->FitToBitmap();
 
-    // 6., 7.
+    // Where the instrument is.
     ShowSlotNumber();
-    m_instrumentField.ShowText(app.m_addressText);
+    m_instrumentField.ShowText(context.connection.m_addressText);
 
-    // 8., 9.
+    // The switch diagram and its scroll bar.
     m_pDiagram = std::make_unique<CSwitchDiagram>(*this, m_panel);
     m_pDiagram->Attach(this, ids::IDC_DIAGRAM);
     LoadDiagram();
     SetUpScrollBar();
 
-    // 10., 11.
+    // The wiring function's name.
     m_pFunctionField = NewField();
     m_pFunctionField->Attach(this, ids::IDC_FUNCTION_NAME);
     m_pFunctionField->SetFontWindow(this);
@@ -129,7 +127,7 @@ void CPan1Dlg::TakeOverBody() {
 }
 
 void CPan1Dlg::ShowSlotNumber() {
-    const int slot = SfpApp().SlotNumber();
+    const int slot = m_panel.Context().SlotNumber();
     if (slot >= 0) {
         m_slotField.ShowText(QString::number(slot));
         return;
@@ -147,7 +145,7 @@ void CPan1Dlg::SetUpScrollBar() {
     m_pScrollBar->setSingleStep(kLineStep);
     m_pScrollBar->setPageStep(kPageStep);
     m_pScrollBar->setContextMenuPolicy(Qt::NoContextMenu);
-    const int highest = HighestFirstChannel();
+    const int highest = HighestFirstChannel(Instrument());
     m_pScrollBar->setRange(0, highest);
     m_pScrollBar->setValue(m_panel.m_firstChannel);
     m_pScrollBar->setVisible(highest > 0);
@@ -157,24 +155,26 @@ void CPan1Dlg::SetUpScrollBar() {
 }
 
 void CPan1Dlg::ShowQueriedFunctionName() {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
-    try {
-        ShowFunctionName(instrument.QueryFunction());
-    } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+    CInstrObj &instrument = Instrument();
+    if (!CallInstrument(
+            m_panel.Context().op, instrument, [&] { ShowFunctionName(instrument.QueryFunction()); },
+            ShowBusy::No))
         m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_UNKNOWN));
-    }
 }
 
 void CPan1Dlg::ShowFunctionName(int function) {
-    if (function >= 0 && function <= kHighestFunction)
+    if (function >= 0 && function <= kLastFunction)
         m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_NONE + function));
+}
+
+CInstrObj &CPan1Dlg::Instrument() const {
+    return m_panel.Context().instrument;
 }
 
 void CPan1Dlg::UpdateFunctionName() {
     if (!m_pFunctionField)
         return;
-    ShowFunctionName(SfpApp().m_pInstr->m_function);
+    ShowFunctionName(Instrument().m_function);
     m_pFunctionField->repaint();
 }
 
@@ -188,39 +188,38 @@ void CPan1Dlg::ApplyRelayStates(const RelayStates &states) {
 }
 
 void CPan1Dlg::RefreshRelays() {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = Instrument();
     std::string closed;
-    try {
-        instrument.QueryClosedList(closed);
-    } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
+    if (!CallInstrument(
+            m_panel.Context().op, instrument, [&] { instrument.QueryClosedList(closed); },
+            ShowBusy::No))
         return;
-    }
     ApplyRelayStates(ClosedListToStates(closed));
 }
 
 void CPan1Dlg::LoadDiagram() {
     if (!m_pDiagram)
         return;
-    CInstrObj &instrument = *SfpApp().m_pInstr;
-    try {
-        // States kept for another wiring function are forgotten.
-        if (m_panel.m_rememberedFunction != instrument.m_function)
-            m_panel.SetRelayStates(RelayStates{});
-        for (int i = 0; i < RELAY_STATE_COUNT; ++i)
-            m_pDiagram->SetRelayState(m_panel.m_relayStates[i], i);
-        CSwitchDiagram::ChannelLabels labels;
-        for (int channel = 0; channel < CHANNEL_RELAY_COUNT; ++channel)
-            labels[channel] = QStringLiteral("chan%1").arg(channel, 3, 10, QLatin1Char('0'));
-        m_pDiagram->SetChannelLabels(labels);
-        m_pDiagram->SetFirstChannel(m_panel.m_firstChannel);
-    } catch (const CInstrException &) {
-        ReportInstrError(instrument.LastStatus());
-    }
+    CInstrObj &instrument = Instrument();
+    CallInstrument(
+        m_panel.Context().op, instrument,
+        [&] {
+            // States kept for another wiring function are forgotten.
+            if (m_panel.m_rememberedFunction != instrument.m_function)
+                m_panel.SetRelayStates(RelayStates{});
+            for (int i = 0; i < RELAY_STATE_COUNT; ++i)
+                m_pDiagram->SetRelayState(m_panel.m_relayStates[i], i);
+            CSwitchDiagram::ChannelLabels labels;
+            for (int channel = 0; channel < CHANNEL_RELAY_COUNT; ++channel)
+                labels[channel] = QStringLiteral("chan%1").arg(channel, 3, 10, QLatin1Char('0'));
+            m_pDiagram->SetChannelLabels(labels);
+            m_pDiagram->SetFirstChannel(m_panel.m_firstChannel);
+        },
+        ShowBusy::No);
 }
 
 void CPan1Dlg::UpdateScrollBar() {
-    const int highest = HighestFirstChannel();
+    const int highest = HighestFirstChannel(Instrument());
     m_panel.m_firstChannel = std::min(m_panel.m_firstChannel, highest);
     if (m_pScrollBar != nullptr) {
         m_pScrollBar->setRange(0, highest);
@@ -242,7 +241,7 @@ void CPan1Dlg::SetScrollPosition(int position) {
 
 void CPan1Dlg::OnScrollAction(int action) {
     const int position = m_pScrollBar->value(); // not yet moved by this request
-    const int highest = ChannelCount(*SfpApp().m_pInstr) - kVisibleChannels;
+    const int highest = ChannelCount(Instrument()) - kVisibleChannels;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
         SetScrollPosition(position < kLineStep ? 0 : position - kLineStep);
@@ -332,3 +331,5 @@ void CPan1Dlg::keyPressEvent(QKeyEvent *event) {
         CPanelDlg::keyPressEvent(event);
     }
 }
+
+} // namespace sfp

@@ -11,11 +11,14 @@
 #include <QRect>
 #include <memory>
 
+class QScrollBar;
+
+namespace sfp {
+
 class CBitmapStatic;
 class CLedButton;
 class CPan1Obj;
 class CSwitchDiagram;
-class QScrollBar;
 
 class CPan1Dlg : public CPanelDlg {
     Q_OBJECT
@@ -52,6 +55,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CInstrObj &Instrument() const;
     void Initialise();
     void TakeOverBody();
     void ShowSlotNumber();
@@ -82,5 +86,7 @@ private:
     QScrollBar *m_pScrollBar = nullptr; // the template's scroll bar, a child of the dialog
     QRect m_bodyRect;
 };
+
+} // namespace sfp
 
 #endif

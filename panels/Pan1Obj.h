@@ -6,11 +6,13 @@
 #include "app/Panel.h"
 #include "instr/InstrObj.h"
 
+namespace sfp {
+
 class CPan1Dlg;
 
 class CPan1Obj : public CPanel {
 public:
-    CPan1Obj();
+    explicit CPan1Obj(const CPanelContext &context);
 
     const char *ClassName() const override { return "CPan1Obj"; }
     void Show() override;
@@ -18,8 +20,8 @@ public:
 
     // Copies every entry >= 0, remembers the instrument's function and hands
     // the states on to the dialog when it is shown.
-    void SetRelayStates(const RelayStates &states);
-    void UpdateFunctionName();
+    void SetRelayStates(const RelayStates &states) override;
+    void UpdateFunctionName() override;
 
     CPan1Dlg *Dialog() const;
 
@@ -27,5 +29,7 @@ public:
     RelayStates m_relayStates{};
     int m_firstChannel = 0;
 };
+
+} // namespace sfp
 
 #endif

@@ -1,22 +1,23 @@
 #include "panels/StatDlg.h"
 
-#include "app/SfpApp.h"
-#include "app/WaitCursor.h"
 #include "controls/ColorButton.h"
 #include "controls/ColorStatic.h"
 #include "controls/PanelColor.h"
-#include "instr/InstrException.h"
+#include "instr/CallInstrument.h"
 #include "instr/InstrObj.h"
-#include "instr/ReportInstrError.h"
+#include "instr/Operator.h"
 #include "panels/StatObj.h"
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "visa/visa.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <algorithm>
 #include <string>
+
+namespace sfp {
 
 namespace {
 
@@ -25,12 +26,7 @@ namespace {
 constexpr std::size_t kRevisionBufferSize = 256;
 constexpr std::size_t kErrorMessageBufferSize = 260;
 
-constexpr short kVxiInterface = 2;
 constexpr int kFrameEdgeWidth = 4; // pixels of a box's margin and edge frame
-
-CInstrObj &Instrument() {
-    return *SfpApp().m_pInstr;
-}
 
 // An instrument's text as the panel shows it: up to its first zero and no
 // longer than the buffer it was given.
@@ -100,7 +96,7 @@ void CStatDlg::CreateControls() {
 // plain label whose text does not fit is widened to its text, its left edge
 // kept, so that nothing of it is cut off.
 void CStatDlg::FitStatusByteLabel() {
-    const QString labelName = CDialogBuilder::ControlName(ids::IDC_STATIC);
+    const QString labelName = dialog_builder::ControlName(ids::IDC_STATIC);
     for (QLabel *label : findChildren<QLabel *>(labelName, Qt::FindDirectChildrenOnly)) {
         const int textWidth = label->sizeHint().width();
         if (textWidth > label->width())
@@ -132,48 +128,32 @@ void CStatDlg::ConnectButtons() {
 void CStatDlg::OnReadErrorQueue() {
     int code = 0;
     std::string message;
-    try {
-        const CWaitCursor busy;
-        // Reports its own time-outs; guarded all the same, so that an
-        // instrument that does throw cannot end the program.
-        Instrument().ErrorQuery(code, message);
-    } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
+    // Reports its own time-outs; guarded all the same, so that an instrument
+    // that does throw cannot end the program.
+    if (!CallInstrument(m_panel.Context().op, Instrument(),
+                        [&] { Instrument().ErrorQuery(code, message); }))
         return;
-    }
     m_pErrorMessage->ShowText(InstrText(message, kErrorMessageBufferSize));
     m_pErrorNumber->ShowText(QString::number(code));
 }
 
 void CStatDlg::OnOpcQuery() {
-    try {
-        const CWaitCursor busy;
-        Instrument().QueryOpc();
-    } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
-    }
+    CallInstrument(m_panel.Context().op, Instrument(), [&] { Instrument().QueryOpc(); });
 }
 
 void CStatDlg::OnStatusByte() {
     short statusByte = 0;
-    try {
-        const CWaitCursor busy;
-        statusByte = Instrument().ReadStatusByte();
-    } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus()); // the button keeps its text
-        return;
-    }
+    if (!CallInstrument(m_panel.Context().op, Instrument(),
+                        [&] { statusByte = Instrument().ReadStatusByte(); }))
+        return; // the button keeps its text
     m_pStatusByte->ShowText(QString::number(statusByte));
 }
 
 void CStatDlg::RefreshRevisions() {
     std::string driverRevision;
     std::string firmwareRevision;
-    try {
-        const CWaitCursor busy;
-        Instrument().RevisionQuery(driverRevision, firmwareRevision);
-    } catch (const CInstrException &) {
-        ReportInstrError(Instrument().LastStatus());
+    if (!CallInstrument(m_panel.Context().op, Instrument(),
+                        [&] { Instrument().RevisionQuery(driverRevision, firmwareRevision); })) {
         SetLine(ids::IDC_FIRMWARE_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
         SetLine(ids::IDC_DRIVER_WARNING, QString());
         SetLine(ids::IDC_DRIVER_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
@@ -182,13 +162,19 @@ void CStatDlg::RefreshRevisions() {
     const QString firmware = InstrText(firmwareRevision, kRevisionBufferSize);
     SetLine(ids::IDC_FIRMWARE_REV, firmware);
     const bool downloadedDriverUnused =
-        firmware.startsWith(QLatin1Char('G')) && SfpApp().InterfaceType() != kVxiInterface;
+        firmware.startsWith(QLatin1Char('G')) && m_panel.Context().InterfaceType() != VI_INTF_VXI;
     SetLine(ids::IDC_DRIVER_WARNING,
             downloadedDriverUnused ? LoadString(ids::IDS_DRIVER_NOT_USED) : QString());
     SetLine(ids::IDC_DRIVER_REV, InstrText(driverRevision, kRevisionBufferSize));
+}
+
+CInstrObj &CStatDlg::Instrument() const {
+    return m_panel.Context().instrument;
 }
 
 void CStatDlg::SetLine(int id, const QString &text) {
     if (auto *line = qobject_cast<QLabel *>(Control(id)))
         line->setText(text);
 }
+
+} // namespace sfp

@@ -5,8 +5,11 @@
 
 #include "app/PanelDlg.h"
 
+namespace sfp {
+
 class CColorButton;
 class CColorStatic;
+class CInstrObj;
 class CStatObj;
 
 class CStatDlg : public CPanelDlg {
@@ -25,6 +28,7 @@ public:
     void RefreshRevisions();
 
 private:
+    CInstrObj &Instrument() const;
     void CreateControls();
     void ConnectButtons();
     void FitStatusByteLabel();
@@ -39,5 +43,7 @@ private:
     CColorStatic *m_pErrorMessage = nullptr;
     CColorButton *m_pStatusByte = nullptr;
 };
+
+} // namespace sfp
 
 #endif

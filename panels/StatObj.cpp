@@ -1,16 +1,18 @@
 #include "panels/StatObj.h"
 
 #include "app/MainFrame.h"
-#include "app/SfpApp.h"
 #include "instr/InstrObj.h"
 #include "panels/StatDlg.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
-CStatObj::CStatObj() : CPanel(LoadString(ids::IDS_STATUS_PANEL)) {}
+namespace sfp {
+
+CStatObj::CStatObj(const CPanelContext &context)
+    : CPanel(LoadString(ids::IDS_STATUS_PANEL), context) {}
 
 void CStatObj::Show() {
-    auto *dialog = new CStatDlg(SfpApp().MainFrame()->ClientArea(), *this);
+    auto *dialog = new CStatDlg(Context().frame.ClientArea(), *this);
     Shown(dialog);
 }
 
@@ -18,7 +20,8 @@ void CStatObj::OnTick() {
     auto *dialog = qobject_cast<CStatDlg *>(m_pDlg.data());
     if (dialog == nullptr)
         return;
-    const CSfpApp &app = SfpApp();
-    if (app.m_bPolling && app.m_pInstr != nullptr && app.m_pInstr->m_live)
+    if (Context().polling && Context().instrument.m_live)
         dialog->RefreshRevisions();
 }
+
+} // namespace sfp

@@ -4,13 +4,17 @@
 
 #include "app/Panel.h"
 
+namespace sfp {
+
 class CStatObj : public CPanel {
 public:
-    CStatObj();
+    explicit CStatObj(const CPanelContext &context);
 
     const char *ClassName() const override { return "CStatObj"; }
     void Show() override;
     void OnTick() override;
 };
+
+} // namespace sfp
 
 #endif

@@ -1,11 +1,11 @@
 #include "panels/SwitchDiagram.h"
 
 #include "app/MainFrame.h"
-#include "app/SfpApp.h"
-#include "app/WaitCursor.h"
 #include "controls/PanelColor.h"
+#include "controls/PixelRect.h"
 #include "controls/Placeholder.h"
 #include "instr/InstrException.h"
+#include "instr/Operator.h"
 #include "instr/ReportInstrError.h"
 #include "panels/Pan1Dlg.h"
 #include "panels/Pan1Obj.h"
@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <algorithm>
 
+namespace sfp {
+
 namespace {
 
 using Geometry = SwitchDiagramGeometry;
@@ -29,7 +31,6 @@ constexpr int kLabelLength = 7; // "chan000"
 constexpr int kEdgePenWidth = 4;
 constexpr int kSwitchPenWidth = 4;
 constexpr int kSwitchCorePenWidth = 2;
-constexpr int kTwoWire = 2;
 
 // The colours of the picture, taken afresh at every paint.
 struct Palette {
@@ -43,10 +44,6 @@ struct Palette {
 
 bool IsClosed(int state) {
     return state != 0;
-}
-
-int Trunc(double value) {
-    return static_cast<int>(value);
 }
 
 // A rectangle filled with colour and outlined by the 1-pixel black pen, the
@@ -247,6 +244,14 @@ bool CSwitchDiagram::Attach(QWidget *dialog, int id) {
     return TakeOverPlaceholder(this, dialog, id);
 }
 
+CInstrObj &CSwitchDiagram::Instrument() const {
+    return m_panel.Context().instrument;
+}
+
+COperator &CSwitchDiagram::Operator() const {
+    return m_panel.Context().op;
+}
+
 void CSwitchDiagram::SetRelayState(int state, int relayIndex) {
     if (IsRelayIndex(relayIndex))
         m_wanted[relayIndex] = state;
@@ -262,7 +267,7 @@ void CSwitchDiagram::SetFirstChannel(int firstChannel) {
 }
 
 bool CSwitchDiagram::IsBusRelayUsed(int position) const {
-    return Geometry::IsBusRelayUsed(position, SfpApp().m_pInstr->m_function);
+    return Geometry::IsBusRelayUsed(position, Instrument().m_function);
 }
 
 int CSwitchDiagram::WantedState(int relayIndex) const {
@@ -314,7 +319,7 @@ void CSwitchDiagram::paintEvent(QPaintEvent * /*event*/) {
     } catch (const CInstrException &) {
         // No message box inside a paint: the report follows once it has returned.
         m_fullPaintOwed = true;
-        ReportAfterPaint(SfpApp().m_pInstr->LastStatus());
+        ReportAfterPaint(Instrument().LastStatus());
     }
 }
 
@@ -322,19 +327,18 @@ void CSwitchDiagram::ReportAfterPaint(std::int32_t status) {
     if (m_reportPending)
         return; // one report at a time; paints under its box fail quietly
     m_reportPending = true;
-    QObject *context = SfpApp().MainFrame();
-    if (context == nullptr)
-        context = this;
-    QTimer::singleShot(0, context, [self = QPointer<CSwitchDiagram>(this), status] {
-        if (CSfpApp::Current() != nullptr)
-            ReportInstrError(status);
-        if (self)
-            self->m_reportPending = false;
-    });
+    // The report runs while the frame lives, and with it the panel's context.
+    const CPanelContext *panelContext = &m_panel.Context();
+    QTimer::singleShot(0, &panelContext->frame,
+                       [self = QPointer<CSwitchDiagram>(this), panelContext, status] {
+                           ReportInstrError(panelContext->op, &panelContext->instrument, status);
+                           if (self)
+                               self->m_reportPending = false;
+                       });
 }
 
 void CSwitchDiagram::Render(QPainter &painter, PaintKind kind) {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = Instrument();
     const int channelCount = ChannelCount(instrument); // before the query changes m_function
     const int function = instrument.QueryFunction();
     const Geometry::View view = Geometry::NormaliseView(m_firstChannel, channelCount, function);
@@ -441,7 +445,7 @@ void CSwitchDiagram::OnButtonRelease(QPoint point) {
 }
 
 void CSwitchDiagram::StepClick() {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = Instrument();
     const int count = std::min(ChannelCount(instrument), CHANNEL_RELAY_COUNT);
     int closed = -1;
     for (int channel = 0; channel < count && closed < 0; ++channel)
@@ -452,22 +456,22 @@ void CSwitchDiagram::StepClick() {
     if (closed >= 0) {
         const bool busyCursor = !m_doubleClick;
         if (busyCursor)
-            CWaitCursor::Begin();
+            Operator().BeginBusy();
         try {
             instrument.RouteOpen(RelayNumber(instrument.GetCardNumber(), closed));
         } catch (const CInstrException &) {
             const std::int32_t status = instrument.LastStatus();
             m_doubleClick = false;
             FinishRelease();
-            ReportInstrError(status);
+            ReportInstrError(Operator(), &instrument, status);
             if (busyCursor)
-                CWaitCursor::End();
+                Operator().EndBusy();
             return;
         }
         m_wanted[closed] = 0;
         m_panel.m_relayStates[closed] = 0;
         if (busyCursor)
-            CWaitCursor::End();
+            Operator().EndBusy();
         next = closed + 1 >= count ? 0 : closed + 1;
     }
 
@@ -483,10 +487,10 @@ void CSwitchDiagram::StepClick() {
 }
 
 void CSwitchDiagram::SwitchRelay(int relay, int oldState, bool scrolled) {
-    CInstrObj &instrument = *SfpApp().m_pInstr;
+    CInstrObj &instrument = Instrument();
     const bool busyCursor = !m_doubleClick;
     if (busyCursor)
-        CWaitCursor::Begin();
+        Operator().BeginBusy();
     try {
         const long number = RelayNumber(instrument.GetCardNumber(), relay);
         if (IsClosed(m_wanted[relay]))
@@ -499,9 +503,9 @@ void CSwitchDiagram::SwitchRelay(int relay, int oldState, bool scrolled) {
             m_wanted[relay] = oldState; // a time-out leaves the relay as it was
         m_doubleClick = false;
         FinishRelease();
-        ReportInstrError(status);
+        ReportInstrError(Operator(), &instrument, status);
         if (busyCursor)
-            CWaitCursor::End();
+            Operator().EndBusy();
         if (scrolled)
             RepaintFull();
         return;
@@ -509,7 +513,7 @@ void CSwitchDiagram::SwitchRelay(int relay, int oldState, bool scrolled) {
     m_panel.m_relayStates[relay] = m_wanted[relay];
     FinishRelease();
     if (busyCursor)
-        CWaitCursor::End();
+        Operator().EndBusy();
     if (scrolled || m_doubleClick)
         RepaintFull();
     m_doubleClick = false;
@@ -529,3 +533,5 @@ void CSwitchDiagram::RepaintFull() {
     m_updatePaintDue = false;
     repaint();
 }
+
+} // namespace sfp

@@ -14,9 +14,13 @@
 #include <cstdint>
 #include <optional>
 
+class QPainter;
+
+namespace sfp {
+
+class COperator;
 class CPan1Dlg;
 class CPan1Obj;
-class QPainter;
 
 class CSwitchDiagram : public QAbstractButton {
     Q_OBJECT
@@ -73,6 +77,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    CInstrObj &Instrument() const;
+    COperator &Operator() const;
     void SetPaintAttributes();
     bool AnyVisibleChange(const SwitchDiagramGeometry &geometry) const;
     void DrawFace(QPainter &painter, const SwitchDiagramGeometry &geometry, PaintKind kind);
@@ -98,5 +104,7 @@ private:
     bool m_reportPending = false;  // a paint failure's report has not run yet
     std::optional<SwitchDiagramGeometry> m_geometry;
 };
+
+} // namespace sfp
 
 #endif

@@ -1,31 +1,21 @@
 #include "panels/SwitchDiagramGeometry.h"
 
+#include "controls/PixelRect.h"
+
 #include <algorithm>
+
+namespace sfp {
 
 namespace {
 
 // Proportions of the picture to the client rectangle.
-constexpr int kBottomReserve = 8;       // H = client height - 8
-constexpr double kGapPerHeight = 0.015; // a = 0.015 H
-constexpr int kUnitsPerHeight = 16;     // u = H / 16
+constexpr int kBottomReserve = 8; // the picture's height: the client's less 8
+constexpr double kGapPerHeight = 0.015;
+constexpr int kUnitsPerHeight = 16;
 constexpr double kMarginPerWidth = 0.025;
 constexpr double kSwitchPerWidth = 0.05;
 constexpr double kPitchPerWidth = 0.25;
 constexpr double kPitchShrink = 3;
-constexpr int kHighestChannelEnd = 256;
-constexpr int kTwoWire = 2;
-constexpr int kThreeWire = 3;
-constexpr int kFourWire = 4;
-
-// Converts to a pixel coordinate by truncating toward zero.
-int Trunc(double value) {
-    return static_cast<int>(value);
-}
-
-// A rectangle from its left, top, right and bottom (right and bottom outside).
-QRect Ltrb(int left, int top, int right, int bottom) {
-    return {left, top, right - left, bottom - top};
-}
 
 } // namespace
 
@@ -38,7 +28,7 @@ SwitchDiagramGeometry::View SwitchDiagramGeometry::NormaliseView(int firstChanne
         view.first = std::max(view.first - kVisibleChannels, 0);
     if (view.first + kVisibleChannels < view.end)
         view.end = view.first + kVisibleChannels;
-    view.end = std::min(view.end, kHighestChannelEnd);
+    view.end = std::min(view.end, CHANNEL_RELAY_COUNT);
     return view;
 }
 
@@ -47,7 +37,7 @@ bool SwitchDiagramGeometry::IsBusRelayUsed(int position, int function) {
     case 0:
         return true;
     case 1:
-        return function > 1;
+        return function > kOneWire;
     case 2:
         return function > kTwoWire;
     case 3:
@@ -75,18 +65,18 @@ SwitchDiagramGeometry SwitchDiagramGeometry::Compute(const QRect &client, View v
 
     const double width = client.width();
     const double height = client.height() - kBottomReserve;
-    g.a = kGapPerHeight * height;
-    g.u = height / kUnitsPerHeight;
-    g.x0 = kMarginPerWidth * width;
-    g.s = kSwitchPerWidth * width;
-    g.p = kPitchPerWidth * width - kPitchShrink;
-    const double a = g.a;
-    const double u = g.u;
-    const double s = g.s;
+    g.gap = kGapPerHeight * height;
+    g.unit = height / kUnitsPerHeight;
+    g.leftMargin = kMarginPerWidth * width;
+    g.switchLength = kSwitchPerWidth * width;
+    g.columnPitch = kPitchPerWidth * width - kPitchShrink;
+    const double gap = g.gap;
+    const double unit = g.unit;
+    const double switchLength = g.switchLength;
     for (int j = 0; j < kColumns; ++j)
-        g.column[j] = g.x0 + a + j * g.p;
-    g.busY = Trunc((a + 1) * 4 + 1.5 * u);
-    g.termY = g.busY - Trunc(4 + u + a);
+        g.column[j] = g.leftMargin + gap + j * g.columnPitch;
+    g.busY = Trunc((gap + 1) * 4 + 1.5 * unit);
+    g.termY = g.busY - Trunc(4 + unit + gap);
 
     for (int i = 0; i < kVisibleChannels; ++i) {
         const int relay = view.first + i;
@@ -96,24 +86,25 @@ SwitchDiagramGeometry SwitchDiagramGeometry::Compute(const QRect &client, View v
         channel.relay = relay;
         const int row = relay % kChannelsPerColumn;
         const double x = g.column[i / kChannelsPerColumn] - 4;
-        const double y = (2 * a + u) / 2 * (row + 3) + 4 + u;
+        const double y = (2 * gap + unit) / 2 * (row + 3) + 4 + unit;
         channel.origin = {x, y};
         channel.terminalDot =
-            Ltrb(Trunc(x), Trunc(y + a - 4), Trunc(x + 4), Trunc(y + (a + 4) / 2));
-        channel.switchStart = {x + 4, y + a};
-        channel.switchEnd = {x + a + s, y + a};
-        const double lx = x + s;
-        const double ly = y + a;
-        channel.contact = Ltrb(Trunc(lx), Trunc(ly - a), Trunc(lx + 2 * a), Trunc(ly + a));
-        channel.erase =
-            Ltrb(Trunc(x), Trunc(y - 1), Trunc(x + 2 * a + s + 2), Trunc(y + 2 * a + 1));
-        channel.labelAnchor = {lx + 2 * a + 2, ly};
+            RectLTRB(Trunc(x), Trunc(y + gap - 4), Trunc(x + 4), Trunc(y + (gap + 4) / 2));
+        channel.switchStart = {x + 4, y + gap};
+        channel.switchEnd = {x + gap + switchLength, y + gap};
+        const double lx = x + switchLength;
+        const double ly = y + gap;
+        channel.contact =
+            RectLTRB(Trunc(lx), Trunc(ly - gap), Trunc(lx + 2 * gap), Trunc(ly + gap));
+        channel.erase = RectLTRB(Trunc(x), Trunc(y - 1), Trunc(x + 2 * gap + switchLength + 2),
+                                 Trunc(y + 2 * gap + 1));
+        channel.labelAnchor = {lx + 2 * gap + 2, ly};
     }
 
-    const double busSwitchY = 2 * u + 2 * a - 7;
-    const int busSwitchLength = Trunc(s + a - 4);
-    const double busEraseY = 2 * u + a - 6;
-    const double busContactY = 2 * u + a - 3;
+    const double busSwitchY = 2 * unit + 2 * gap - 7;
+    const int busSwitchLength = Trunc(switchLength + gap - 4);
+    const double busEraseY = 2 * unit + gap - 6;
+    const double busContactY = 2 * unit + gap - 3;
     for (int j = 0; j < kBusPositions; ++j) {
         BusPosition &position = g.bus[j];
         const double c = g.column[j];
@@ -121,33 +112,35 @@ SwitchDiagramGeometry SwitchDiagramGeometry::Compute(const QRect &client, View v
         position.relay = BusRelayIndex(j, function);
         position.switchStart = {c, busSwitchY};
         position.switchEnd = {c + busSwitchLength, busSwitchY};
-        const double q = s + g.x0 + a - 3 + j * g.p;
-        position.contact =
-            Ltrb(Trunc(q), Trunc(busContactY - a), Trunc(q + 2 * a), Trunc(busContactY + a));
-        position.erase = Ltrb(Trunc(c - 1), Trunc(busEraseY - 1), Trunc(c + 2 * a + s + 1),
-                              Trunc(busEraseY + 2 * a + 1));
-        position.dot = Ltrb(Trunc(c - 4), g.busY, Trunc(c + 4), g.busY + 8);
-        position.terminalDot = Ltrb(Trunc(c - 4), g.termY, Trunc(c + 4), g.termY + 8);
+        const double q = switchLength + g.leftMargin + gap - 3 + j * g.columnPitch;
+        position.contact = RectLTRB(Trunc(q), Trunc(busContactY - gap), Trunc(q + 2 * gap),
+                                    Trunc(busContactY + gap));
+        position.erase =
+            RectLTRB(Trunc(c - 1), Trunc(busEraseY - 1), Trunc(c + 2 * gap + switchLength + 1),
+                     Trunc(busEraseY + 2 * gap + 1));
+        position.dot = RectLTRB(Trunc(c - 4), g.busY, Trunc(c + 4), g.busY + 8);
+        position.terminalDot = RectLTRB(Trunc(c - 4), g.termY, Trunc(c + 4), g.termY + 8);
         const double textShift = j == kBusPositions - 1 ? 2.5 : 1.5;
-        position.textCentreX = g.x0 + (j + 0.5) * g.p + textShift;
+        position.textCentreX = g.leftMargin + (j + 0.5) * g.columnPitch + textShift;
     }
 
-    const int barBottom = Trunc(11 * u + 18 * a + 4);
+    const int barBottom = Trunc(11 * unit + 18 * gap + 4);
     for (int j = 0; j < kColumns; ++j) {
         const double c = g.column[j];
-        const int top = g.bus[j].used ? g.busY + 2 - Trunc(u + a) : g.busY + 2;
-        g.bars[j] = Ltrb(Trunc(c - 3), top, Trunc(c + 3), barBottom);
+        const int top = g.bus[j].used ? g.busY + 2 - Trunc(unit + gap) : g.busY + 2;
+        g.bars[j] = RectLTRB(Trunc(c - 3), top, Trunc(c + 3), barBottom);
     }
     for (int j = 0; j < kHorizontalBars; ++j) {
         const double c = g.column[j];
-        g.bars[kColumns + j] = Ltrb(Trunc(c - 3), g.busY, Trunc(c + g.p + 3), g.busY + 6);
+        g.bars[kColumns + j] =
+            RectLTRB(Trunc(c - 3), g.busY, Trunc(c + g.columnPitch + 3), g.busY + 6);
     }
     return g;
 }
 
 QPoint SwitchDiagramGeometry::TerminalTextOrigin(int position, QSize textSize) const {
     return {Trunc(bus[position].textCentreX - textSize.width() / 2),
-            Trunc(u + a + 1 - textSize.height() / 2)};
+            Trunc(unit + gap + 1 - textSize.height() / 2)};
 }
 
 QPoint SwitchDiagramGeometry::LabelOrigin(const Channel &channel, QSize textSize) const {
@@ -166,3 +159,5 @@ SwitchDiagramGeometry::Hit SwitchDiagramGeometry::HitTest(QPoint point) const {
             return {Hit::Kind::Bar, -1};
     return {};
 }
+
+} // namespace sfp

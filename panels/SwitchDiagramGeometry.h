@@ -4,21 +4,25 @@
 #ifndef SFP_PANELS_SWITCHDIAGRAMGEOMETRY_H
 #define SFP_PANELS_SWITCHDIAGRAMGEOMETRY_H
 
+#include "instr/SwitchboxTerms.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <array>
 
+namespace sfp {
+
 struct SwitchDiagramGeometry {
-    static constexpr int kVisibleChannels = 64;
-    static constexpr int kChannelsPerColumn = 16;
+    static constexpr int kVisibleChannels = sfp::kVisibleChannels;
+    static constexpr int kChannelsPerColumn = sfp::kChannelsPerColumn;
     static constexpr int kColumns = 4;
     static constexpr int kBusPositions = 4;
     static constexpr int kHorizontalBars = 3;
     static constexpr int kBarCount = kColumns + kHorizontalBars; // vertical bars first
-    static constexpr int kFirstBusRelay = 256;                   // relay index of channel 990
-    static constexpr int kLastBusRelay = 260;                    // relay index of channel 994
+    static constexpr int kFirstBusRelay = FIRST_BUS_RELAY;       // relay index of channel 990
+    static constexpr int kLastBusRelay = LAST_BUS_RELAY;         // relay index of channel 994
 
     // The channels shown: first .. end - 1.
     struct View {
@@ -83,11 +87,11 @@ struct SwitchDiagramGeometry {
     View view;
     int function = 0;
 
-    double a = 0;                          // gap, also the radius of a contact
-    double u = 0;                          // vertical unit
-    double x0 = 0;                         // left margin
-    double s = 0;                          // length of a switch
-    double p = 0;                          // pitch of the columns
+    double gap = 0;          // between the parts of a row; also the radius of a contact
+    double unit = 0;         // the vertical unit: a sixteenth of the picture's height
+    double leftMargin = 0;   // left of the first column
+    double switchLength = 0; // of a channel switch
+    double columnPitch = 0;  // from one column's centre line to the next
     std::array<double, kColumns> column{}; // x of each column's centre line
     int busY = 0;                          // top of the bus dots and the horizontal bars
     int termY = 0;                         // top of the terminal dots
@@ -96,5 +100,7 @@ struct SwitchDiagramGeometry {
     std::array<BusPosition, kBusPositions> bus{};
     std::array<QRect, kBarCount> bars{};
 };
+
+} // namespace sfp
 
 #endif

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+namespace sfp {
+
 namespace {
 
 // Below this magnitude a value shows as "0.00" and the unit.
@@ -193,10 +195,12 @@ double CUnitField::ReadValue() const {
 QLineEdit *CUnitField::Edit() const {
     if (m_dialog == nullptr)
         return nullptr;
-    return qobject_cast<QLineEdit *>(CDialogBuilder::Control(m_dialog, m_controlId));
+    return qobject_cast<QLineEdit *>(dialog_builder::Control(m_dialog, m_controlId));
 }
 
 void CUnitField::SetText(const QString &text) const {
     if (QLineEdit *edit = Edit())
         edit->setText(text);
 }
+
+} // namespace sfp

@@ -9,6 +9,8 @@
 
 class QLineEdit;
 
+namespace sfp {
+
 class CUnitField {
 public:
     // The field shows and reads the edit control controlId of dialog.
@@ -42,5 +44,7 @@ private:
     QString m_unit;
     bool m_bShowUnit = false;
 };
+
+} // namespace sfp
 
 #endif

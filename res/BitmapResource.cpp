@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace sfp {
+
 namespace {
 
 // Where res/CMakeLists.txt embeds the files that tools/bmpgen draws.
@@ -29,3 +31,5 @@ QImage LoadBitmapResource(int id) {
     // Read from the embedded file at each call: nothing is cached.
     return QImage(path, "BMP");
 }
+
+} // namespace sfp

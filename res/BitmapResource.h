@@ -4,7 +4,11 @@
 
 #include <QImage>
 
+namespace sfp {
+
 // Loads the picture with the given resource id afresh; a null image for an unknown id.
 QImage LoadBitmapResource(int id);
+
+} // namespace sfp
 
 #endif

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <cstdlib>
 
+namespace sfp {
+
 namespace {
 
 constexpr const char *kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -33,7 +35,7 @@ QWidget *CreateControl(const ControlTemplate &control, QWidget *dialog) {
     }
     case ControlKind::LeftText:
     case ControlKind::CenteredText: {
-        auto *label = new QLabel(CDialogBuilder::LabelText(control.text), dialog);
+        auto *label = new QLabel(dialog_builder::LabelText(control.text), dialog);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(
             (control.kind == ControlKind::CenteredText ? Qt::AlignHCenter : Qt::AlignLeft) |
@@ -73,12 +75,12 @@ bool IsComboBox(ControlKind kind) {
 
 } // namespace
 
-void CDialogBuilder::RegisterFontSubstitutions() {
+void dialog_builder::RegisterFontSubstitutions() {
     QFont::insertSubstitution(QString::fromLatin1(kSubstitutedFace),
                               QString::fromLatin1(kStandInFace));
 }
 
-QFont CDialogBuilder::TemplateFont(const DialogTemplate &dialog) {
+QFont dialog_builder::TemplateFont(const DialogTemplate &dialog) {
     QString face = QString::fromLatin1(dialog.fontFace);
     if (face == QLatin1String(kSubstitutedFace))
         face = QString::fromLatin1(kStandInFace);
@@ -87,13 +89,13 @@ QFont CDialogBuilder::TemplateFont(const DialogTemplate &dialog) {
     return font;
 }
 
-QSize CDialogBuilder::BaseUnits(const QFont &font) {
+QSize dialog_builder::BaseUnits(const QFont &font) {
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(QString::fromLatin1(kLetters));
     return {MulDiv(letters, 1, kLetterCount), metrics.height()};
 }
 
-int CDialogBuilder::MulDiv(int a, int b, int c) {
+int dialog_builder::MulDiv(int a, int b, int c) {
     if (c == 0)
         return -1;
     const long long product = static_cast<long long>(a) * b;
@@ -103,7 +105,7 @@ int CDialogBuilder::MulDiv(int a, int b, int c) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-QRect CDialogBuilder::ToPixels(const DuRect &rect, QSize base) {
+QRect dialog_builder::ToPixels(const DuRect &rect, QSize base) {
     const int left = MulDiv(rect.x, base.width(), kHorizontalUnitsPerBase);
     const int top = MulDiv(rect.y, base.height(), kVerticalUnitsPerBase);
     const int right = MulDiv(rect.x + rect.w, base.width(), kHorizontalUnitsPerBase);
@@ -111,11 +113,11 @@ QRect CDialogBuilder::ToPixels(const DuRect &rect, QSize base) {
     return {QPoint(left, top), QSize(right - left, bottom - top)};
 }
 
-QString CDialogBuilder::ControlName(int id) {
+QString dialog_builder::ControlName(int id) {
     return QStringLiteral("control_%1").arg(id);
 }
 
-QString CDialogBuilder::LabelText(const char *templateText) {
+QString dialog_builder::LabelText(const char *templateText) {
     const QString text = QString::fromLatin1(templateText);
     QString shown;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -126,7 +128,7 @@ QString CDialogBuilder::LabelText(const char *templateText) {
     return shown;
 }
 
-void CDialogBuilder::Build(QWidget *dialog, const DialogTemplate &dialogTemplate) {
+void dialog_builder::Build(QWidget *dialog, const DialogTemplate &dialogTemplate) {
     const QFont font = TemplateFont(dialogTemplate);
     dialog->setFont(font);
     const QSize base = BaseUnits(font);
@@ -150,6 +152,8 @@ void CDialogBuilder::Build(QWidget *dialog, const DialogTemplate &dialogTemplate
     }
 }
 
-QWidget *CDialogBuilder::Control(const QWidget *dialog, int id) {
+QWidget *dialog_builder::Control(const QWidget *dialog, int id) {
     return dialog->findChild<QWidget *>(ControlName(id), Qt::FindDirectChildrenOnly);
 }
+
+} // namespace sfp

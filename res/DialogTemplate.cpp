@@ -2,6 +2,8 @@
 
 #include "res/ResourceIds.h"
 
+namespace sfp {
+
 namespace {
 
 using K = ControlKind;
@@ -146,3 +148,5 @@ const DialogTemplate *FindDialogTemplate(int id) {
             return &t;
     return nullptr;
 }
+
+} // namespace sfp

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace sfp {
+
 enum class ControlKind {
     BlackFrame,      // placeholder static with a black frame, taken over by a drawn control
     LeftText,        // static text, left aligned
@@ -50,5 +52,7 @@ struct DialogTemplate {
 
 // The template with the given id, or null.
 const DialogTemplate *FindDialogTemplate(int id);
+
+} // namespace sfp
 
 #endif

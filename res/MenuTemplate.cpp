@@ -2,6 +2,8 @@
 
 #include "res/ResourceIds.h"
 
+namespace sfp {
+
 const std::vector<MenuPopupTemplate> &MainFrameMenu() {
     static const std::vector<MenuPopupTemplate> menu{
         {"&Options",
@@ -18,3 +20,5 @@ const std::vector<MenuPopupTemplate> &MainFrameMenu() {
     };
     return menu;
 }
+
+} // namespace sfp

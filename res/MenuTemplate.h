@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace sfp {
+
 struct MenuItemTemplate {
     const char *text = ""; // "&" marks the mnemonic; empty for a separator
     int commandId = 0;     // 0 for a separator
@@ -16,5 +18,7 @@ struct MenuPopupTemplate {
 
 // Menu 102, the main frame's menu bar.
 const std::vector<MenuPopupTemplate> &MainFrameMenu();
+
+} // namespace sfp
 
 #endif

@@ -2,6 +2,8 @@
 #ifndef SFP_RES_RESOURCEIDS_H
 #define SFP_RES_RESOURCEIDS_H
 
+namespace sfp {
+
 namespace ids {
 
 // Icon, bitmaps, menu, dialog templates.
@@ -94,5 +96,7 @@ constexpr int IDC_TIMEOUT_EDIT = 1096;
 constexpr int IDC_TIMEOUT_ARROWS = 1097;
 
 } // namespace ids
+
+} // namespace sfp
 
 #endif

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+namespace sfp {
+
 namespace {
 
 struct StringEntry {
@@ -51,3 +53,5 @@ QString LoadString(int id) {
             return QString::fromLatin1(entry.text);
     return {};
 }
+
+} // namespace sfp

@@ -4,7 +4,11 @@
 
 #include <QString>
 
+namespace sfp {
+
 // The text of string id, or an empty text for an id the table does not hold.
 QString LoadString(int id);
+
+} // namespace sfp
 
 #endif

@@ -8,6 +8,7 @@
 #include "instr/InstrObj.h"
 #include "panels/Pan1Dlg.h"
 #include "panels/Pan1Obj.h"
+#include "panels/PanelFactory.h"
 #include "panels/SwitchDiagram.h"
 #include "panels/SwitchDiagramGeometry.h"
 #include "res/ResourceIds.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <string>
 
+namespace sfp {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -82,7 +84,7 @@ private:
         QApplication::processEvents();
     }
 
-    CSfpApp m_app;
+    CSfpApp m_app{{}, MakeProgramPanels};
     bool m_exposed = false;
 };
 
@@ -172,12 +174,14 @@ void ClickSimulatedSwitchbox(benchmark::State &state) {
 BENCHMARK(ClickSimulatedSwitchbox)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
+} // namespace sfp
 
 int main(int argc, char **argv) {
+    using namespace sfp;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     // A message box must not stop a run: each one is closed at once.
-    CModal::SetObserver([](QDialog *dialog) { dialog->reject(); });
+    modal::SetObserver([](QDialog *dialog) { dialog->reject(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace sfp {
+
 namespace {
 
 struct OptionCase {
@@ -47,3 +49,5 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLineTest, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace sfp

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <memory>
 
+namespace sfp {
+
 namespace {
 
 class MainFrameTest : public AppFixture {
@@ -23,8 +25,7 @@ protected:
     CFakeInstrument &StartOverFake() {
         auto fake = std::make_unique<CFakeInstrument>();
         CFakeInstrument *raw = fake.get();
-        MakeApp().m_pInstr = std::move(fake);
-        app->StartUp();
+        StartOver(std::move(fake));
         return *raw;
     }
 
@@ -113,8 +114,7 @@ TEST_F(MainFrameTest, StartUpReadsTheRelaysUnlessOnVxi) {
         auto fake = std::make_unique<CFakeInstrument>();
         fake->interfaceType = interfaceType;
         CFakeInstrument *raw = fake.get();
-        MakeApp().m_pInstr = std::move(fake);
-        app->StartUp();
+        StartOver(std::move(fake));
         const bool vxi = interfaceType == 2;
         EXPECT_EQ(raw->Count("RouteOpenList 1(0000:0994)"), vxi ? 1 : 0) << interfaceType;
         EXPECT_EQ(raw->Count("QueryClosedList"), vxi ? 0 : 1) << interfaceType;
@@ -133,19 +133,20 @@ TEST_F(MainFrameTest, TogglePollingByIdOnly) {
 // Counts the ticks that reach it and opens a box on the first one.
 class TickPanel : public CPanel {
 public:
-    TickPanel() : CPanel(QStringLiteral("Tick Panel")) {}
+    explicit TickPanel(const CPanelContext &context)
+        : CPanel(QStringLiteral("Tick Panel"), context) {}
     const char *ClassName() const override { return "TickPanel"; }
     void OnTick() override {
         ++ticks;
         if (ticks == 1)
-            CModal::ShowMessage(QStringLiteral("tick"));
+            modal::ShowMessage(QStringLiteral("tick"));
     }
     int ticks = 0;
 };
 
 TEST_F(MainFrameTest, TickArrivingWhileABoxIsOpenIsSkipped) {
     StartNonLiveApp();
-    auto panel = std::make_unique<TickPanel>();
+    auto panel = std::make_unique<TickPanel>(app->m_panels.front()->Context());
     TickPanel *tick = panel.get();
     app->m_panels.push_back(std::move(panel));
     // Inside the box's own event loop, wait long enough for several more ticks.
@@ -182,3 +183,5 @@ TEST_F(MainFrameTest, AboutBoxIsPlacedFromTheClientArea) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace sfp {
+
 namespace {
 
 class PanelSwitchTest : public AppFixture {};
@@ -55,3 +57,5 @@ TEST_F(PanelSwitchTest, HiddenPanelsForgetTheirDialogs) {
 }
 
 } // namespace
+
+} // namespace sfp

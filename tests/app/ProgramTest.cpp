@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 TEST(Program, ExitThroughTheMenuEndsWithCodeZero) {
@@ -25,3 +27,5 @@ TEST(Program, ExitThroughTheMenuEndsWithCodeZero) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 QColor ExpectedPixel(const QImage &bitmap, int x, int y) {
@@ -83,3 +85,5 @@ TEST(BitmapStatic, AnIdWithoutABitmapPaintsNothing) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 const QColor kFill(255, 255, 255);
@@ -31,7 +33,7 @@ QRect FaceRect(QSize size) {
     return {2, 2, size.width() - 4, size.height() - 4};
 }
 
-// The expected button: frame and face, text centred in F by the rule, clipped to F.
+// The expected button: frame and face, the text centred on the face, clipped to it.
 QImage ExpectedButton(QSize size, const QFont &font, const QString &text) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y)
@@ -151,3 +153,5 @@ TEST_F(ColorButtonTest, AnExplicitFontWinsOverTheParentsFont) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 using controltest::kMarker;
@@ -49,7 +51,7 @@ TEST(PanelColor, ButtonColoursFollowTheDesktopSchemeAtEachCall) {
     EXPECT_NE(GetPanelColor(PC_BTNSHADOW).rgb(), controltest::kShadow.rgb());
 }
 
-// ---- what the rules say the pixels are ----
+// ---- what the pixels must be ----
 
 // The box's rectangle R, (l, t, r, b) = client inset by 2, as a QRect.
 QRect BoxRect(QSize size) {
@@ -80,7 +82,7 @@ QColor FramePixel(int x, int y, const QRect &frame, const QColor &topLeft,
     return outside;
 }
 
-// The centred-text rule, computed here from the font's metrics.
+// The centred text's origin, computed here from the font's metrics.
 QPoint CentredOrigin(const QRect &rect, const QFontMetrics &metrics, const QString &text) {
     const int cx = metrics.horizontalAdvance(text);
     const int cy = metrics.height();
@@ -89,7 +91,7 @@ QPoint CentredOrigin(const QRect &rect, const QFontMetrics &metrics, const QStri
     return {x, y};
 }
 
-// image with text drawn by the rule in rect, clipped to rect.
+// image with text centred in rect, clipped to rect.
 QImage WithText(QImage image, const QRect &rect, const QFont &font, const QString &text,
                 const QColor &color) {
     QPainter painter(&image);
@@ -153,7 +155,7 @@ TEST_F(ColorStaticTest, PaintDrawsTheSunkenFrameAndFaceAndLeavesTheOuterRing) {
 }
 
 TEST_F(ColorStaticTest, FrameEdgesSitOnTheTwoPixelsInsideTheOuterRing) {
-    // The same rule spelled out for one box of 40 x 20 at a few positions.
+    // The same placement spelled out for one box of 40 x 20 at a few positions.
     auto box = MakeBox({40, 20});
     const QImage image = controltest::Render(*box);
     EXPECT_EQ(image.pixelColor(0, 10).rgb(), kMarker.rgb());
@@ -344,3 +346,5 @@ TEST(ColorStaticHidden, ShowTextOnAHiddenBoxStoresTheTextForTheNextPaint) {
 }
 
 } // namespace
+
+} // namespace sfp

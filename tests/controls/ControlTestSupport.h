@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace sfp {
+
 namespace controltest {
 
 // Colours no control paints unless told to: what a control leaves untouched keeps it.
@@ -124,9 +126,11 @@ inline bool ShowAndWait(QWidget &host) {
 // What is on screen in the window of host (its backing store), cut to area of control:
 // unlike Render, this shows what the paints so far left, not a fresh paint.
 inline QImage OnScreen(const QWidget &control) {
-    return ::OnScreen(control).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return sfp::OnScreen(control).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace controltest
+
+} // namespace sfp
 
 #endif

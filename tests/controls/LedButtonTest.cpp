@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace sfp {
+
 namespace {
 
 const QColor kOn(0, 255, 0);
@@ -32,7 +34,7 @@ void PrintTo(const LampCase &c, std::ostream *out) {
 
 class LampGeometryTable : public ::testing::TestWithParam<LampCase> {};
 
-TEST_P(LampGeometryTable, FollowsTheLampAlgorithm) {
+TEST_P(LampGeometryTable, PlacesBezelArcAndCentre) {
     const LampCase &c = GetParam();
     const CLedButton::Geometry lamp = CLedButton::LampGeometry(c.item);
     EXPECT_EQ(lamp.square, c.square);
@@ -41,12 +43,12 @@ TEST_P(LampGeometryTable, FollowsTheLampAlgorithm) {
     EXPECT_EQ(lamp.centre, c.centre);
 }
 
-// Worked by hand from the algorithm: S centred along the longer side, r = d / 2,
-// the arc's ends at 45 degrees truncated, the centre S inset by d / 5.
+// Worked by hand: the square centred along the longer side, radius half the diameter,
+// the arc's ends at 45 degrees truncated, the centre the square inset by a fifth of the diameter.
 INSTANTIATE_TEST_SUITE_P(
     Items, LampGeometryTable,
     ::testing::Values(
-        // w 28, h 21: S (3,0,24,21), d 21, r 10, c (13,10), k 4
+        // width 28, height 21: square (3,0,24,21), diameter 21, radius 10, middle (13,10), inset 4
         LampCase{"WorkedExample",
                  LTRB(0, 0, 28, 21),
                  LTRB(3, 0, 24, 21),
@@ -60,27 +62,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {15, 22},
                  {30, 7},
                  LTRB(17, 9, 30, 22)},
-        // taller than wide: S centred vertically, (0, 3, 21, 24), c (10, 13)
+        // taller than wide: the square centred vertically, (0, 3, 21, 24), middle (10, 13)
         LampCase{"TallerThanWide",
                  LTRB(0, 0, 21, 28),
                  LTRB(0, 3, 21, 24),
                  {2, 20},
                  {17, 5},
                  LTRB(4, 7, 17, 20)},
-        // square: the whole item; d 20, r 10, k 4
+        // square: the whole item; diameter 20, radius 10, inset 4
         LampCase{
             "Square", LTRB(0, 0, 20, 20), LTRB(0, 0, 20, 20), {2, 17}, {17, 2}, LTRB(4, 4, 16, 16)},
-        // odd difference truncates: w 10, h 7 -> left 0 + 3 / 2 = 1; d 7, r 3, k 1
+        // odd difference truncates: width 10, height 7 -> left 0 + 3 / 2 = 1; diameter 7, radius 3,
+        // inset 1
         LampCase{
             "OddDifference", LTRB(0, 0, 10, 7), LTRB(1, 0, 8, 7), {1, 5}, {6, 0}, LTRB(2, 1, 7, 6)},
-        // d < 5: k = 0, the centre is the whole bezel
+        // diameter below 5: no inset, the centre is the whole bezel
         LampCase{"SmallerThanFive",
                  LTRB(0, 0, 4, 3),
                  LTRB(0, 0, 3, 3),
                  {0, 1},
                  {1, 0},
                  LTRB(0, 0, 3, 3)},
-        // d = 0: an empty square
+        // diameter 0: an empty square
         LampCase{
             "NoHeight", LTRB(0, 0, 10, 0), LTRB(5, 0, 5, 0), {5, 0}, {5, 0}, LTRB(5, 0, 5, 0)}),
     [](const ::testing::TestParamInfo<LampCase> &info) { return info.param.name; });
@@ -132,7 +135,7 @@ TEST_F(LedButtonPaint, LampTallerThanWideIsCentredVertically) {
 }
 
 TEST_F(LedButtonPaint, BelowFiveThePixelsShowNoBezelColour) {
-    // k = 0: the centre disc, outlined in the button face, covers the bezel.
+    // no inset: the centre disc, outlined in the button face, covers the bezel.
     const QImage image = RenderLamp({4, 4});
     EXPECT_EQ(image.pixelColor(1, 1).rgb(), kOn.rgb());
     for (int y = 0; y < 4; ++y) {
@@ -157,3 +160,5 @@ TEST_F(LedButtonPaint, PaintsTheWholeItemRectangleAndLooksTheSamePressed) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 // Sizes 16 and 48 average whole icon pixels; 22 and 24 cut them into fractions.
@@ -77,3 +79,5 @@ INSTANTIATE_TEST_SUITE_P(HicolorSizes, DesktopIconTest, ::testing::ValuesIn(kIco
                          [](const auto &info) { return "Size" + std::to_string(info.param); });
 
 } // namespace
+
+} // namespace sfp

@@ -5,18 +5,14 @@
 #define SFP_TESTS_INSTR_INSTRFIXTURE_H
 
 #include "tests/support/AppFixture.h"
+#include "tests/support/QtPrint.h"
+#include "tests/support/SimVisaTrace.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <cstdlib>
-#include <ostream>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) {
-    *os << '"' << text.toStdString() << '"';
-}
+namespace sfp {
 
 // Stand-ins built in tests/instr/fakes.
 #define SFP_FAKE_DRIVER_COMPLETE SFP_BIN_DIR "/libfake_kvq7315s_complete.so"
@@ -57,31 +53,19 @@ protected:
 
     // Starts the simulator's I/O trace for the next bench it reads.
     void TraceVisa() {
-        ASSERT_TRUE(m_traceDir.isValid());
-        setenv("SIMVISA_LOG", TracePath().toLocal8Bit().constData(), 1);
+        ASSERT_TRUE(m_trace.IsValid());
+        m_trace.Start();
     }
 
     // The trace so far, one call per line: time, function, object, resource, detail, status.
-    QStringList TraceLines() const {
-        QFile file(TracePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
+    QStringList TraceLines() const { return m_trace.Lines(); }
     // Trace lines of one VISA function.
-    QStringList TraceOf(const QString &function) const {
-        QStringList lines;
-        for (const QString &line : TraceLines())
-            if (line.section(QLatin1Char(' '), 1, 1) == function)
-                lines << line;
-        return lines;
-    }
+    QStringList TraceOf(const QString &function) const { return m_trace.Of(function); }
 
 private:
-    QString TracePath() const { return m_traceDir.filePath(QStringLiteral("simvisa.log")); }
-
-    QTemporaryDir m_traceDir;
+    CSimVisaTrace m_trace;
 };
+
+} // namespace sfp
 
 #endif

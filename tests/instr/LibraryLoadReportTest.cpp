@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 constexpr const char *kLinePrefix = "sfp: ";
@@ -93,3 +95,5 @@ INSTANTIATE_TEST_SUITE_P(Libraries, LibraryLoadReportTest, testing::ValuesIn(kCa
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace sfp

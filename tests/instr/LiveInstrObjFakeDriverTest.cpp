@@ -1,18 +1,20 @@
 // The driver-backed instrument over a stand-in driver with scripted statuses:
-// the status rule for every operation, warnings, and texts the driver does not
+// how every operation treats the driver's status, warnings, and texts the driver does not
 // terminate.
 #include "instr/DriverApi.h"
 #include "instr/InstrException.h"
 #include "instr/LiveInstrObj.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "tests/instr/InstrFixture.h"
+#include "tests/instr/InstrCoreFixture.h"
 #include "visa/SharedLibrary.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+
+namespace sfp {
 
 namespace {
 
@@ -25,12 +27,11 @@ constexpr ViStatus kWarning = VI_WARN_UNKNOWN_STATUS;
 constexpr ViStatus kError = VI_ERROR_IO;
 constexpr std::size_t kLongestText = KVQ7315S_TEXT_LEN - 1;
 
-class FakeDriverTest : public InstrFixture {
+class FakeDriverTest : public InstrCoreFixture {
 protected:
     void SetUp() override {
-        InstrFixture::SetUp();
+        InstrCoreFixture::SetUp();
         UseDriver(SFP_FAKE_DRIVER_COMPLETE);
-        MakeApp();
         auto library = std::make_unique<CSharedLibrary>();
         ASSERT_TRUE(library->Load("libkvq7315s_32.so", "SFP_DRIVER_LIBRARY"))
             << library->ErrorText();
@@ -42,12 +43,13 @@ protected:
         reset();
         const std::optional<CDriverApi> api = CDriverApi::Lookup(*library);
         ASSERT_TRUE(api.has_value());
-        app->m_driverLibrary = std::move(library);
-        app->m_pInstr = std::make_unique<CLiveInstrObj>(1, *app->m_driverLibrary, *api);
-        app->m_cardNumber = 1;
+        connection.m_driverLibrary = std::move(library);
+        instrument =
+            std::make_unique<CLiveInstrObj>(1, *connection.m_driverLibrary, *api, connection, op);
+        connection.m_cardNumber = 1;
     }
 
-    CInstrObj &Instr() { return *app->m_pInstr; }
+    CInstrObj &Instr() { return *instrument; }
 
     SetStatusFn setStatus = nullptr;
     SetUnterminatedFn setUnterminated = nullptr;
@@ -135,12 +137,12 @@ TEST_F(FakeDriverTest, DeviceClearCloseDriverAndErrorQueryNeverThrow) {
     std::string message;
     EXPECT_NO_THROW(Instr().ErrorQuery(code, message));
     EXPECT_EQ(Instr().LastStatus(), VI_ERROR_CONN_LOST) << "the query records";
-    EXPECT_TRUE(modal.boxes.empty()) << "only a time-out is shown";
+    EXPECT_TRUE(op.messages.empty()) << "only a time-out is shown";
 }
 
 TEST_F(FakeDriverTest, DestructionClosesTheSession) {
     EXPECT_EQ(calls("close"), 0);
-    app->m_pInstr.reset();
+    instrument.reset();
     EXPECT_EQ(calls("close"), 1);
 }
 
@@ -167,11 +169,11 @@ TEST_F(FakeDriverTest, UnterminatedTextsAreBounded) {
 
 // ---- Opening the session through the stand-in ----
 
-class FakeDriverConnectionTest : public InstrFixture {
+class FakeDriverConnectionTest : public InstrCoreFixture {
 protected:
     // The stand-in loaded ahead of connection, so its script is set before init runs.
     void SetUp() override {
-        InstrFixture::SetUp();
+        InstrCoreFixture::SetUp();
         UseDriver(SFP_FAKE_DRIVER_COMPLETE);
         ASSERT_TRUE(driver.Load("libkvq7315s_32.so", "SFP_DRIVER_LIBRARY"));
         ResetFn reset = nullptr;
@@ -181,7 +183,7 @@ protected:
         ASSERT_TRUE(driver.Resolve("fakedriver_calls", calls));
     }
     void TearDown() override {
-        InstrFixture::TearDown();
+        InstrCoreFixture::TearDown();
         driver.Unload();
     }
 
@@ -191,25 +193,27 @@ protected:
 };
 
 TEST_F(FakeDriverConnectionTest, OpenSessionGetsTimeOutAndErrorDetection) {
-    Connect(QStringLiteral("default.json"), QStringLiteral("/a GPIB-VXI0::72::INSTR"));
-    ASSERT_TRUE(app->m_pInstr->m_live);
+    Connect(QStringLiteral("default.json"), "GPIB-VXI0::72::INSTR");
+    ASSERT_TRUE(instrument->m_live);
     EXPECT_EQ(calls("init"), 1);
     EXPECT_EQ(calls("timeOut"), 1);
     EXPECT_EQ(calls("errorQueryDetect"), 1);
-    EXPECT_EQ(app->m_pInstr->GetTimeOut(), 2000);
-    app.reset();
+    EXPECT_EQ(instrument->GetTimeOut(), 2000);
+    instrument.reset();
     EXPECT_EQ(calls("close"), 1);
 }
 
 // A warning from init counts as failure; the session it may have opened is closed.
 TEST_F(FakeDriverConnectionTest, InitWarningMakesTheNonLiveInstrument) {
     setStatus("init", kWarning);
-    Connect(QStringLiteral("default.json"), QStringLiteral("/a GPIB-VXI0::72::INSTR"));
-    EXPECT_FALSE(app->m_pInstr->m_live);
-    EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_INIT_FAILED)});
-    EXPECT_EQ(app->m_addressText, QStringLiteral("GPIB-VXI0::72"));
+    Connect(QStringLiteral("default.json"), "GPIB-VXI0::72::INSTR");
+    EXPECT_FALSE(instrument->m_live);
+    EXPECT_EQ(op.messages, QStringList{LoadString(ids::IDS_INIT_FAILED)});
+    EXPECT_EQ(connection.m_addressText, QStringLiteral("GPIB-VXI0::72"));
     EXPECT_EQ(calls("close"), 1);
     EXPECT_EQ(calls("timeOut"), 0);
 }
 
 } // namespace
+
+} // namespace sfp

@@ -5,24 +5,26 @@
 #include "instr/InstrObj.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "tests/instr/InstrFixture.h"
+#include "tests/instr/InstrCoreFixture.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+
+namespace sfp {
 
 namespace {
 
 constexpr std::int32_t kNoCard = static_cast<std::int32_t>(0xBFFC0D06u);
 constexpr std::int32_t kParameter2 = static_cast<std::int32_t>(0xBFFC0002u);
 
-class LiveInstrObjTest : public InstrFixture {
+class LiveInstrObjTest : public InstrCoreFixture {
 protected:
     // The live instrument on GPIB-VXI0::72::INSTR of bench, current card 1.
     CInstrObj &Live(const char *bench) {
-        Connect(QString::fromLatin1(bench), QStringLiteral("/a GPIB-VXI0::72::INSTR"));
-        EXPECT_TRUE(app->m_pInstr->m_live);
-        return *app->m_pInstr;
+        Connect(QString::fromLatin1(bench), "GPIB-VXI0::72::INSTR");
+        EXPECT_TRUE(instrument->m_live);
+        return *instrument;
     }
 
     // Writes the program sent to the switchbox since the trace began.
@@ -64,20 +66,20 @@ TEST_F(LiveInstrObjTest, OperationsReachTheSwitchbox) {
     states = ClosedListToStates(closed);
     EXPECT_EQ(states[7], 0);
     EXPECT_EQ(instr.LastStatus(), 0);
-    EXPECT_TRUE(modal.boxes.empty());
+    EXPECT_TRUE(op.messages.empty());
 }
 
 TEST_F(LiveInstrObjTest, CardNumberAndInterfaceTypeComeFromTheApplication) {
     CInstrObj &instr = Live("instr-cards.json");
     EXPECT_EQ(instr.GetInterfaceType(), 3);
-    app->m_cardNumber = 17;
+    connection.m_cardNumber = 17;
     EXPECT_EQ(instr.GetCardNumber(), 17);
 }
 
 TEST_F(LiveInstrObjTest, SetFunctionOutsideOneToFourSendsZeroAndKeepsTheArgument) {
     TraceVisa();
     CInstrObj &instr = Live("instr-cards.json");
-    app->m_cardNumber = 3;
+    connection.m_cardNumber = 3;
     instr.SetFunction(7);
     EXPECT_EQ(instr.m_function, 7);
     EXPECT_TRUE(Writes().contains(QStringLiteral("ROUT:FUNC 3,0\\n")));
@@ -100,10 +102,10 @@ class OutOfRangeCardTest : public LiveInstrObjTest, public ::testing::WithParamI
 TEST_P(OutOfRangeCardTest, MakesNoDriverCall) {
     TraceVisa();
     CInstrObj &instr = Live("instr-cards.json");
-    app->m_cardNumber = 7; // no card 7: leaves a status of its own
+    connection.m_cardNumber = 7; // no card 7: leaves a status of its own
     EXPECT_THROW(instr.QueryFunction(), CInstrException);
     const QStringList before = Writes();
-    app->m_cardNumber = GetParam();
+    connection.m_cardNumber = GetParam();
 
     instr.SetFunction(2);
     EXPECT_EQ(instr.QueryFunction(), 1);
@@ -121,11 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Cards, OutOfRangeCardTest, ::testing::Values(short{0}, 
 TEST_F(LiveInstrObjTest, QueryFunctionOfMissingCardGivesFunctionZeroAndThrows) {
     CInstrObj &instr = Live("instr-cards.json");
     instr.m_function = 3;
-    app->m_cardNumber = 7;
+    connection.m_cardNumber = 7;
     EXPECT_THROW(instr.QueryFunction(), CInstrException);
     EXPECT_EQ(instr.m_function, 0);
     EXPECT_EQ(instr.LastStatus(), kNoCard);
-    EXPECT_TRUE(modal.boxes.empty());
+    EXPECT_TRUE(op.messages.empty());
 }
 
 TEST_F(LiveInstrObjTest, QueryFunctionAnsweredFiveShowsOneBoxAndGivesZero) {
@@ -133,9 +135,8 @@ TEST_F(LiveInstrObjTest, QueryFunctionAnsweredFiveShowsOneBoxAndGivesZero) {
     EXPECT_EQ(instr.QueryFunction(), 0);
     EXPECT_EQ(instr.m_function, 0);
     EXPECT_EQ(instr.LastStatus(), 0);
-    EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_UNKNOWN_FUNCTION)});
-    ASSERT_EQ(modal.boxes.size(), 1u);
-    EXPECT_EQ(modal.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(op.messages, QStringList{LoadString(ids::IDS_UNKNOWN_FUNCTION)});
+    ASSERT_EQ(op.messages.size(), 1u);
 }
 
 struct ClosedListCase {
@@ -151,7 +152,7 @@ class QueryClosedListTest : public LiveInstrObjTest,
 TEST_P(QueryClosedListTest, GivesAllFlagsInRelayIndexOrder) {
     const ClosedListCase &c = GetParam();
     CInstrObj &instr = Live("instr-cards.json");
-    app->m_cardNumber = c.card;
+    connection.m_cardNumber = c.card;
     std::string closed;
     instr.QueryClosedList(closed);
     EXPECT_EQ(instr.m_function, c.function);
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, QueryClosedListTest,
 
 TEST_F(LiveInstrObjTest, ReadStatusByteResetsTheLastStatus) {
     CInstrObj &instr = Live("instr-cards.json");
-    app->m_cardNumber = 7;
+    connection.m_cardNumber = 7;
     EXPECT_THROW(instr.QueryFunction(), CInstrException);
     EXPECT_EQ(instr.ReadStatusByte(), 0);
     EXPECT_EQ(instr.LastStatus(), 0);
@@ -189,8 +190,8 @@ TEST_F(LiveInstrObjTest, ErrorQueryTimingOutClearsTheDeviceAndSaysSo) {
     EXPECT_EQ(instr.LastStatus(), STATUS_VI_ERROR_TMO);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(message, "");
-    EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_TIME_OUT)});
-    EXPECT_EQ(modal.beeps, 0);
+    EXPECT_EQ(op.messages, QStringList{LoadString(ids::IDS_TIME_OUT)});
+    EXPECT_EQ(op.beeps, 0);
     EXPECT_EQ(TraceOf(QStringLiteral("viClear")).size(), 1);
 }
 
@@ -226,3 +227,5 @@ TEST_F(LiveInstrObjTest, SetTimeOutReachesTheDriverAndIsRemembered) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 constexpr const char *kOverride = "SFP_TEST_DRIVER_LIBRARY";
@@ -126,3 +128,5 @@ TEST(LoadDriverLibrary, ARelativeProgramFolderIsNeverSearched) {
 }
 
 } // namespace
+
+} // namespace sfp

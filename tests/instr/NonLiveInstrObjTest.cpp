@@ -4,10 +4,11 @@
 #include "instr/InstrObj.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "tests/support/FakeInstrument.h"
 
 #include <gtest/gtest.h>
 #include <string>
+
+namespace sfp {
 
 namespace {
 
@@ -118,3 +119,5 @@ TEST(ClosedListToStatesTest, OnlyOneMeansClosed) {
 }
 
 } // namespace
+
+} // namespace sfp

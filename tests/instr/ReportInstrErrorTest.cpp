@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 constexpr std::int32_t kNoCard = static_cast<std::int32_t>(0xBFFC0D06u);
@@ -24,9 +26,7 @@ protected:
         InstrFixture::SetUp();
         auto fake = std::make_unique<CFakeInstrument>();
         instr = fake.get();
-        MakeApp();
-        app->m_pInstr = std::move(fake);
-        app->StartUp();
+        StartOver(std::move(fake));
         instr->calls.clear();
     }
 
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ReportInstrErrorTest, EachQueuedErrorGetsABeepAndABox) {
     instr->errors = {{-222, "Data out of range"}, {-310, "System error"}};
-    ReportInstrError(INSTR_ERROR_DETECTED);
+    ReportInstrError(app->Operator(), app->m_pInstr.get(), INSTR_ERROR_DETECTED);
     EXPECT_EQ(modal.texts(),
               (QStringList{QStringLiteral("Instrument reports error: -222 Data out of range"),
                            QStringLiteral("Instrument reports error: -310 System error")}));
@@ -69,7 +69,7 @@ TEST_F(ReportInstrErrorTest, EachQueuedErrorGetsABeepAndABox) {
 }
 
 TEST_F(ReportInstrErrorTest, EmptyQueueShowsNothingButClearsTheDevice) {
-    ReportInstrError(INSTR_ERROR_DETECTED);
+    ReportInstrError(app->Operator(), app->m_pInstr.get(), INSTR_ERROR_DETECTED);
     EXPECT_TRUE(modal.boxes.empty());
     EXPECT_EQ(modal.beeps, 0);
     EXPECT_EQ(ReporterCalls(), (std::vector<std::string>{"DeviceClear", "ErrorQuery"}));
@@ -77,7 +77,7 @@ TEST_F(ReportInstrErrorTest, EmptyQueueShowsNothingButClearsTheDevice) {
 }
 
 TEST_F(ReportInstrErrorTest, TimeOutClearsTheDeviceWithoutBeep) {
-    ReportInstrError(STATUS_VI_ERROR_TMO);
+    ReportInstrError(app->Operator(), app->m_pInstr.get(), STATUS_VI_ERROR_TMO);
     EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_TIME_OUT)});
     EXPECT_EQ(modal.beeps, 0);
     EXPECT_EQ(ReporterCalls(), std::vector<std::string>{"DeviceClear"});
@@ -88,7 +88,7 @@ class OtherStatusTest : public ReportInstrErrorTest,
                         public ::testing::WithParamInterface<std::int32_t> {};
 
 TEST_P(OtherStatusTest, ShowsApiFailureWithoutClearing) {
-    ReportInstrError(GetParam());
+    ReportInstrError(app->Operator(), app->m_pInstr.get(), GetParam());
     EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_API_FAILURE)});
     EXPECT_EQ(modal.beeps, 0);
     EXPECT_TRUE(ReporterCalls().empty());
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, OtherStatusTest,
 TEST_F(ReportInstrErrorTest, StartsTheStoppedTimerAt300) {
     Frame().StopRefreshTimer();
     ASSERT_FALSE(Frame().IsRefreshTimerRunning());
-    ReportInstrError(kNoCard);
+    ReportInstrError(app->Operator(), app->m_pInstr.get(), kNoCard);
     ExpectTimerRunsAt300();
 }
 
@@ -111,7 +111,7 @@ TEST_F(ReportInstrErrorTest, StartsTheStoppedTimerAt300) {
 TEST_F(ReportInstrErrorTest, EndlessQueueEnds) {
     for (int i = 0; i < 1000; ++i)
         instr->errors.emplace_back(-350, "Queue overflow");
-    ReportInstrError(INSTR_ERROR_DETECTED);
+    ReportInstrError(app->Operator(), app->m_pInstr.get(), INSTR_ERROR_DETECTED);
     EXPECT_GE(modal.boxes.size(), 31u); // a full queue and its overflow entry are all shown
     EXPECT_LT(modal.boxes.size(), 1000u);
     ExpectTimerRunsAt300();
@@ -128,7 +128,7 @@ TEST_F(ReportInstrErrorLiveTest, QueuedErrorsOfTheSwitchboxInQueueOrder) {
     ASSERT_TRUE(live.m_live);
     EXPECT_THROW(live.RouteOpen(10005), CInstrException);  // queues -310
     EXPECT_THROW(live.RouteClose(10300), CInstrException); // no channel 300: queues -222
-    ReportInstrError(live.LastStatus());
+    ReportInstrError(app->Operator(), app->m_pInstr.get(), live.LastStatus());
     EXPECT_EQ(modal.texts(),
               (QStringList{QStringLiteral("Instrument reports error: -310 System error"),
                            QStringLiteral("Instrument reports error: -222 Data out of range")}));
@@ -148,10 +148,12 @@ TEST_F(ReportInstrErrorLiveTest, ErrorQueryTimingOutEndsTheLoop) {
     ASSERT_TRUE(live.m_live);
     EXPECT_THROW(live.RouteClose(10300), CInstrException);
     ASSERT_EQ(live.LastStatus(), INSTR_ERROR_DETECTED);
-    ReportInstrError(live.LastStatus());
+    ReportInstrError(app->Operator(), app->m_pInstr.get(), live.LastStatus());
     EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_TIME_OUT)});
     EXPECT_EQ(modal.beeps, 0);
     EXPECT_TRUE(Frame().IsRefreshTimerRunning());
 }
 
 } // namespace
+
+} // namespace sfp

@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 const std::vector<std::string> kTexts = {"GPIB0::9::INSTR", "GPIB-VXI0::72::INSTR",
                                          "VXI0::5::INSTR"};
 
 QPushButton *Button(const CSelectInstrDlg &dialog, int id) {
-    return qobject_cast<QPushButton *>(CDialogBuilder::Control(&dialog, id));
+    return qobject_cast<QPushButton *>(dialog_builder::Control(&dialog, id));
 }
 
 TEST(SelectInstrDlgTest, OffersTheTextsInOrderWithTheFirstSelected) {
@@ -57,3 +59,5 @@ TEST(SelectInstrDlgTest, CancelAndEscapeChooseNothing) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace sfp {
+
 namespace {
 
 class StartUpTest : public InstrFixture, public ::testing::WithParamInterface<const char *> {
@@ -80,3 +82,5 @@ TEST_F(StartUpRelaysTest, NonLiveStartShowsWhy) {
 }
 
 } // namespace
+
+} // namespace sfp

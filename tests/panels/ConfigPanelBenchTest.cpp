@@ -9,7 +9,7 @@
 #include "res/StringTable.h"
 #include "tests/panels/ConfigPanelControls.h"
 #include "tests/panels/ConfigStatBenchFixture.h"
-#include "tests/panels/QStringPrint.h"
+#include "tests/support/QtPrint.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +18,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
+
+namespace sfp {
 
 namespace {
 
@@ -134,3 +136,5 @@ TEST_F(ConfigPanelBenchTest, AFailingFunctionChangeIsReportedAndTheSelectionStay
 }
 
 } // namespace
+
+} // namespace sfp

@@ -17,6 +17,8 @@
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 // Base: a fixture with a member `app` (std::unique_ptr<CSfpApp>).
 template <typename Base> class ConfigPanelControls : public Base {
 protected:
@@ -25,7 +27,7 @@ protected:
         return panel != nullptr ? qobject_cast<CConfigDlg *>(panel->m_pDlg.data()) : nullptr;
     }
     template <typename T> T &Control(int id) const {
-        auto *control = qobject_cast<T *>(CDialogBuilder::Control(Dialog(), id));
+        auto *control = qobject_cast<T *>(dialog_builder::Control(Dialog(), id));
         EXPECT_NE(control, nullptr) << "control " << id;
         return *control;
     }
@@ -47,5 +49,7 @@ protected:
         return Arrows().style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &Arrows());
     }
 };
+
+} // namespace sfp
 
 #endif

@@ -1,5 +1,5 @@
 // The configuration panel over a scripted instrument: the wiring function
-// combo box, the time-out edit with its arrows, and the focus rules.
+// combo box, the time-out edit with its arrows, and what moving the focus does.
 #include "app/MainFrame.h"
 #include "app/Panel.h"
 #include "app/WaitCursor.h"
@@ -12,9 +12,9 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/panels/ConfigPanelControls.h"
-#include "tests/panels/QStringPrint.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/FakeInstrument.h"
+#include "tests/support/QtPrint.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace {
 
 constexpr int kLongerThanRepeatDelayMs = 800;
@@ -37,9 +39,7 @@ class ConfigPanelTest : public ConfigPanelControls<AppFixture> {
 protected:
     // Runs the program over instrument and shows the configuration panel.
     void Open(std::unique_ptr<CInstrObj> instrument) {
-        MakeApp();
-        app->m_pInstr = std::move(instrument);
-        app->StartUp();
+        StartOver(std::move(instrument));
         Frame().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
         Frame().SwitchToPanel(LoadString(ids::IDS_CONFIG_PANEL));
@@ -137,7 +137,7 @@ TEST_P(ConfigEnterTest, EnterAppliesTheClampedWholeSeconds) {
     EXPECT_EQ(Edit().text(), QString::fromLatin1(GetParam().shown));
     EXPECT_EQ(Arrows().value(), fake->timeOut / 1000);
     EXPECT_TRUE(modal.boxes.empty());
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ConfigEnterTest,
@@ -282,7 +282,7 @@ TEST_F(ConfigPanelTest, AFailingSetTimeOutIsReportedAndTheTextStays) {
     ASSERT_EQ(modal.texts(), QStringList{QStringLiteral("Time Out !")});
     EXPECT_EQ(Edit().text(), QStringLiteral("20")); // the clamped 15 is not shown
     EXPECT_EQ(Arrows().value(), position);
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     EXPECT_TRUE(Frame().IsRefreshTimerRunning());
 }
 
@@ -308,7 +308,7 @@ TEST_F(ConfigPanelTest, FocusGainedWithAltShowsTheInstrumentsTimeOutAndLeavesThe
     EXPECT_EQ(Edit().text(), QStringLiteral("3 S"));
     EXPECT_FALSE(Edit().hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), Dialog());
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     EXPECT_TRUE(fake->calls.empty());
 }
 
@@ -368,7 +368,7 @@ TEST_F(ConfigPanelTest, ChoosingAFunctionSendsItsIndex) {
     EXPECT_EQ(fake->calls, (Calls{"SetFunction 0", "SetFunction 1", "SetFunction 2",
                                   "SetFunction 3", "SetFunction 4"}));
     EXPECT_EQ(fake->m_function, 4);
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 TEST_F(ConfigPanelTest, OnlyTheOperatorsChoiceSendsAFunction) {
@@ -383,7 +383,7 @@ TEST_F(ConfigPanelTest, AFailingSetFunctionIsReportedAndTheSelectionStays) {
     QTest::keyClick(&Combo(), Qt::Key_Down);
     EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("Time Out !")});
     EXPECT_EQ(Combo().currentIndex(), 2);
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     EXPECT_TRUE(Frame().IsRefreshTimerRunning());
 }
 
@@ -419,3 +419,5 @@ TEST_F(ConfigPanelTest, SwitchingAwayWhileTheEditHasTheFocusIsQuiet) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "instr/InstrObj.h"
 #include "tests/support/AppFixture.h"
+#include "tests/support/SimVisaTrace.h"
 
 #include <QFile>
 #include <QString>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+namespace sfp {
 
 class ConfigStatBenchFixture : public AppFixture {
 protected:
@@ -31,7 +34,8 @@ protected:
     // simulator's trace on, and shows the panel called panelName.
     void StartOnBench(const QString &bench, const QString &panelName) {
         ASSERT_TRUE(m_dir.isValid());
-        setenv("SIMVISA_LOG", TracePath().toLocal8Bit().constData(), 1);
+        ASSERT_TRUE(m_trace.IsValid());
+        m_trace.Start();
         UseBench(bench);
         StartApp();
         ASSERT_TRUE(app->m_pInstr->m_live) << "the simulated switchbox was not connected: "
@@ -62,26 +66,15 @@ protected:
     }
 
     // The trace lines that contain every one of parts.
-    int TraceCount(const QStringList &parts) const {
-        QFile file(TracePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        int count = 0;
-        for (const QString &line : QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'))) {
-            bool all = !line.isEmpty();
-            for (const QString &part : parts)
-                all = all && line.contains(part);
-            count += all ? 1 : 0;
-        }
-        return count;
-    }
+    int TraceCount(const QStringList &parts) const { return m_trace.Count(parts); }
 
     CInstrObj &Instrument() const { return *app->m_pInstr; }
 
 private:
-    QString TracePath() const { return m_dir.filePath(QStringLiteral("simvisa.log")); }
-
     QTemporaryDir m_dir;
+    CSimVisaTrace m_trace;
 };
+
+} // namespace sfp
 
 #endif

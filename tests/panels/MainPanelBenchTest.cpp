@@ -3,6 +3,8 @@
 #include "instr/InstrObj.h"
 #include "tests/panels/MainPanelTestSupport.h"
 
+namespace sfp {
+
 namespace panels_test {
 namespace {
 
@@ -96,3 +98,5 @@ TEST_F(MainPanelBenchTest, PollingRefreshesFromTheSwitchbox) {
 
 } // namespace
 } // namespace panels_test
+
+} // namespace sfp

@@ -4,6 +4,8 @@
 
 #include <QAbstractSlider>
 
+namespace sfp {
+
 namespace panels_test {
 namespace {
 using Action = QAbstractSlider::SliderAction;
@@ -180,3 +182,5 @@ TEST_F(MainPanelScrollTest, ThePositionSurvivesTheDialog) {
 
 } // namespace
 } // namespace panels_test
+
+} // namespace sfp

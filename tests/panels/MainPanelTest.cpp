@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+namespace sfp {
+
 namespace panels_test {
 namespace {
 
@@ -227,3 +229,5 @@ TEST_F(MainPanelTest, HidingDestroysTheDialogButKeepsThePanelsStates) {
 
 } // namespace
 } // namespace panels_test
+
+} // namespace sfp

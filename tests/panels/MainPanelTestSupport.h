@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace sfp {
+
 namespace panels_test {
 
 inline const QColor kFace(192, 192, 192);
@@ -153,5 +155,7 @@ protected:
 };
 
 } // namespace panels_test
+
+} // namespace sfp
 
 #endif

@@ -8,12 +8,14 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/panels/ConfigStatBenchFixture.h"
-#include "tests/panels/QStringPrint.h"
+#include "tests/support/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+
+namespace sfp {
 
 namespace {
 
@@ -30,7 +32,7 @@ protected:
         return panel != nullptr ? qobject_cast<CStatDlg *>(panel->m_pDlg.data()) : nullptr;
     }
     template <typename T> T &Control(int id) const {
-        auto *control = qobject_cast<T *>(CDialogBuilder::Control(Dialog(), id));
+        auto *control = qobject_cast<T *>(dialog_builder::Control(Dialog(), id));
         EXPECT_NE(control, nullptr) << "control " << id;
         return *control;
     }
@@ -109,3 +111,5 @@ TEST_F(StatPanelBenchTest, PollingRereadsTheRevisions) {
 }
 
 } // namespace
+
+} // namespace sfp

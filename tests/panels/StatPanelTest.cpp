@@ -12,9 +12,9 @@
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
-#include "tests/panels/QStringPrint.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/FakeInstrument.h"
+#include "tests/support/QtPrint.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 const QString kWarning = QStringLiteral("It appears that the Downloaded driver is not being used!");
@@ -32,9 +34,7 @@ class StatPanelTest : public AppFixture {
 protected:
     // Runs the program over instrument and shows the status panel.
     void Open(std::unique_ptr<CInstrObj> instrument, short interfaceType = 3) {
-        MakeApp();
-        app->m_pInstr = std::move(instrument);
-        app->StartUp();
+        StartOver(std::move(instrument));
         app->m_interfaceType = interfaceType;
         Frame().SwitchToPanel(LoadString(ids::IDS_STATUS_PANEL));
         ASSERT_NE(Dialog(), nullptr);
@@ -52,7 +52,7 @@ protected:
     CPanel &Panel() const { return *app->FindPanel(LoadString(ids::IDS_STATUS_PANEL)); }
     CStatDlg *Dialog() const { return qobject_cast<CStatDlg *>(Panel().m_pDlg.data()); }
     template <typename T> T &Control(int id) const {
-        auto *control = qobject_cast<T *>(CDialogBuilder::Control(Dialog(), id));
+        auto *control = qobject_cast<T *>(dialog_builder::Control(Dialog(), id));
         EXPECT_NE(control, nullptr) << "control " << id;
         return *control;
     }
@@ -87,7 +87,7 @@ TEST_F(StatPanelTest, TheNonLiveInstrumentAnswersItsFixedValues) {
     Click(ids::IDC_STATUS_BYTE);
     EXPECT_EQ(StatusByte().Text(), QStringLiteral("0"));
     EXPECT_TRUE(modal.boxes.empty());
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 TEST_F(StatPanelTest, TheDrawnControlsTakeOverTheirPlaceholders) {
@@ -123,8 +123,8 @@ TEST_F(StatPanelTest, TheStatusByteLabelShowsAllOfItsText) {
         if (candidate->text() == QStringLiteral("Status Byte"))
             label = candidate;
     ASSERT_NE(label, nullptr);
-    const QSize base = CDialogBuilder::BaseUnits(Dialog()->font());
-    const QRect box = CDialogBuilder::ToPixels({187, 170, 24, 8}, base);
+    const QSize base = dialog_builder::BaseUnits(Dialog()->font());
+    const QRect box = dialog_builder::ToPixels({187, 170, 24, 8}, base);
     EXPECT_GT(QFontMetrics(label->font()).horizontalAdvance(label->text()), box.width())
         << "the template box is too narrow";
     EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
@@ -137,7 +137,7 @@ TEST_F(StatPanelTest, TheStatusByteLabelShowsAllOfItsText) {
 
 TEST_F(StatPanelTest, TheOtherLabelsKeepTheirTemplateBoxes) {
     OpenFake();
-    const QSize base = CDialogBuilder::BaseUnits(Dialog()->font());
+    const QSize base = dialog_builder::BaseUnits(Dialog()->font());
     struct Label {
         const char *text;
         DuRect box;
@@ -152,7 +152,7 @@ TEST_F(StatPanelTest, TheOtherLabelsKeepTheirTemplateBoxes) {
             if (candidate->text() == QString::fromLatin1(expected.text))
                 label = candidate;
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->geometry(), CDialogBuilder::ToPixels(expected.box, base));
+        EXPECT_EQ(label->geometry(), dialog_builder::ToPixels(expected.box, base));
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(StatPanelTest, AFailingRevisionQueryShowsQuestionMarks) {
     Open(std::move(instrument));
     EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("Time Out !")});
     EXPECT_EQ(Revisions(), (QStringList{"???", "", "???"}));
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 TEST_F(StatPanelTest, ReadErrorQueueDrainsOneEntryAClick) {
@@ -255,7 +255,7 @@ TEST_F(StatPanelTest, AFailingOpcQueryIsReported) {
     Click(ids::IDC_OPC);
     EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("Time Out !")});
     EXPECT_EQ(StatusByte().Text(), QStringLiteral("*"));
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 TEST_F(StatPanelTest, TheStatusByteButtonShowsTheStatusByte) {
@@ -285,7 +285,7 @@ TEST_F(StatPanelTest, AFailingStatusByteReadKeepsTheOldText) {
     EXPECT_EQ(modal.texts(),
               (QStringList{QStringLiteral("Time Out !"),
                            QStringLiteral("Instrument reports error: -222 Data out of range")}));
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 TEST_F(StatPanelTest, TheTickRereadsTheRevisionsOnlyWhilePolling) {
@@ -352,3 +352,5 @@ TEST_F(StatPanelTest, ReopeningStartsAfresh) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace sfp {
+
 namespace panels_test {
 namespace {
 using Geometry = SwitchDiagramGeometry;
@@ -20,11 +22,11 @@ int Trunc(double value) {
 class CursorWatchingInstrument : public CFakeInstrument {
 public:
     void RouteClose(long channel) override {
-        cursorDepths.push_back(CWaitCursor::Depth());
+        cursorDepths.push_back(wait_cursor::Depth());
         CFakeInstrument::RouteClose(channel);
     }
     void RouteOpen(long channel) override {
-        cursorDepths.push_back(CWaitCursor::Depth());
+        cursorDepths.push_back(wait_cursor::Depth());
         CFakeInstrument::RouteOpen(channel);
     }
     std::vector<int> cursorDepths;
@@ -67,7 +69,7 @@ TEST_F(DiagramClickTest, ClickOnAnOpenContactClosesThatRelayOfTheCard) {
     Click(ChannelContact(5));
     EXPECT_EQ(RouteCalls(), std::vector<std::string>{"RouteClose 30005"});
     EXPECT_EQ(instrument.cursorDepths, std::vector<int>{1});
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     EXPECT_EQ(Panel().m_relayStates[5], 1);
     EXPECT_EQ(log.kinds, Kinds{kUpdate});
     const QImage screen = OnScreen(Diagram());
@@ -250,7 +252,7 @@ TEST_F(DiagramClickTest, AFailingOpenStopsTheStep) {
     EXPECT_EQ(Panel().m_firstChannel, 0);
     EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_API_FAILURE)});
     EXPECT_EQ(log.kinds, Kinds{kUpdate});
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
 }
 
 // Both releases of a double click switch the relay; the second one without
@@ -286,7 +288,7 @@ TEST_F(DiagramClickTest, ATimeOutShowsTheRelayInItsOldState) {
     EXPECT_EQ(Panel().m_relayStates[5], 0);
     EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_TIME_OUT)});
     EXPECT_EQ(PixelAt(OnScreen(Diagram()), ChannelContact(5)), kBlue);
-    EXPECT_EQ(CWaitCursor::Depth(), 0);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
     ExpectScreenMatchesAFullPaint();
 }
 
@@ -316,3 +318,5 @@ TEST_F(DiagramClickTest, ATimeOutAfterAScrollingStepStillRepaintsTheView) {
 
 } // namespace
 } // namespace panels_test
+
+} // namespace sfp

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace sfp {
+
 namespace {
 
 using Geometry = SwitchDiagramGeometry;
@@ -104,23 +106,23 @@ TEST(GeometryTableTest, UnitsFollowTheClientRectangle) {
     const Geometry g = Geometry::Compute(kPanelClient, {0, 64}, 1);
     const double w = kPanelClient.width();
     const double h = kPanelClient.height() - 8;
-    EXPECT_DOUBLE_EQ(g.a, 0.015 * h);
-    EXPECT_DOUBLE_EQ(g.u, h / 16);
-    EXPECT_DOUBLE_EQ(g.x0, 0.025 * w);
-    EXPECT_DOUBLE_EQ(g.s, 0.05 * w);
-    EXPECT_DOUBLE_EQ(g.p, 0.25 * w - 3);
+    EXPECT_DOUBLE_EQ(g.gap, 0.015 * h);
+    EXPECT_DOUBLE_EQ(g.unit, h / 16);
+    EXPECT_DOUBLE_EQ(g.leftMargin, 0.025 * w);
+    EXPECT_DOUBLE_EQ(g.switchLength, 0.05 * w);
+    EXPECT_DOUBLE_EQ(g.columnPitch, 0.25 * w - 3);
     for (int j = 0; j < 4; ++j)
-        EXPECT_DOUBLE_EQ(g.column[j], g.x0 + g.a + j * g.p);
-    EXPECT_EQ(g.busY, Trunc((g.a + 1) * 4 + 1.5 * g.u));
-    EXPECT_EQ(g.termY, g.busY - Trunc(4 + g.u + g.a));
+        EXPECT_DOUBLE_EQ(g.column[j], g.leftMargin + g.gap + j * g.columnPitch);
+    EXPECT_EQ(g.busY, Trunc((g.gap + 1) * 4 + 1.5 * g.unit));
+    EXPECT_EQ(g.termY, g.busY - Trunc(4 + g.unit + g.gap));
 }
 
 TEST(GeometryTableTest, OneWireRaisesOnlyTheFirstVerticalBar) {
     const Geometry g = Geometry::Compute(kPanelClient, {0, 64}, 1);
-    EXPECT_EQ(g.bars[0].top(), g.busY + 2 - Trunc(g.u + g.a));
+    EXPECT_EQ(g.bars[0].top(), g.busY + 2 - Trunc(g.unit + g.gap));
     for (int j = 1; j < 4; ++j)
         EXPECT_EQ(g.bars[j].top(), g.busY + 2) << "column " << j;
-    const int bottom = Trunc(11 * g.u + 18 * g.a + 4);
+    const int bottom = Trunc(11 * g.unit + 18 * g.gap + 4);
     for (int j = 0; j < 4; ++j) {
         EXPECT_EQ(g.bars[j].left(), Trunc(g.column[j] - 3));
         EXPECT_EQ(g.bars[j].left() + g.bars[j].width(), Trunc(g.column[j] + 3));
@@ -129,7 +131,7 @@ TEST(GeometryTableTest, OneWireRaisesOnlyTheFirstVerticalBar) {
     for (int j = 0; j < 3; ++j) {
         const QRect &bar = g.bars[4 + j];
         EXPECT_EQ(bar.left(), Trunc(g.column[j] - 3));
-        EXPECT_EQ(bar.left() + bar.width(), Trunc(g.column[j] + g.p + 3));
+        EXPECT_EQ(bar.left() + bar.width(), Trunc(g.column[j] + g.columnPitch + 3));
         EXPECT_EQ(bar.top(), g.busY);
         EXPECT_EQ(bar.height(), 6);
     }
@@ -138,7 +140,7 @@ TEST(GeometryTableTest, OneWireRaisesOnlyTheFirstVerticalBar) {
 TEST(GeometryTableTest, FourWireRaisesEveryVerticalBar) {
     const Geometry g = Geometry::Compute(kPanelClient, {0, 64}, 4);
     for (int j = 0; j < 4; ++j)
-        EXPECT_EQ(g.bars[j].top(), g.busY + 2 - Trunc(g.u + g.a)) << "column " << j;
+        EXPECT_EQ(g.bars[j].top(), g.busY + 2 - Trunc(g.unit + g.gap)) << "column " << j;
 }
 
 TEST(GeometryTableTest, ChannelsHangInFourColumnsOfSixteen) {
@@ -148,10 +150,10 @@ TEST(GeometryTableTest, ChannelsHangInFourColumnsOfSixteen) {
         const int k = 64 + i;
         EXPECT_EQ(channel.relay, k);
         const double x = g.column[i / 16] - 4;
-        const double y = (2 * g.a + g.u) / 2 * (k % 16 + 3) + 4 + g.u;
-        EXPECT_EQ(channel.contact,
-                  QRect(QPoint(Trunc(x + g.s), Trunc(y)),
-                        QPoint(Trunc(x + g.s + 2 * g.a) - 1, Trunc(y + 2 * g.a) - 1)));
+        const double y = (2 * g.gap + g.unit) / 2 * (k % 16 + 3) + 4 + g.unit;
+        EXPECT_EQ(channel.contact, QRect(QPoint(Trunc(x + g.switchLength), Trunc(y)),
+                                         QPoint(Trunc(x + g.switchLength + 2 * g.gap) - 1,
+                                                Trunc(y + 2 * g.gap) - 1)));
         EXPECT_TRUE(kPanelClient.contains(channel.erase)) << "channel " << k;
     }
 }
@@ -218,3 +220,5 @@ TEST(HitTestTest, RightAndBottomEdgesLieOutside) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -8,6 +8,8 @@
 #include <array>
 #include <set>
 
+namespace sfp {
+
 namespace panels_test {
 namespace {
 using Geometry = SwitchDiagramGeometry;
@@ -228,3 +230,5 @@ TEST_F(DiagramPaintTest, RepeatedFailingPaintsGiveOneReport) {
 
 } // namespace
 } // namespace panels_test
+
+} // namespace sfp

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace sfp {
+
 namespace panels_test {
 namespace {
 using Geometry = SwitchDiagramGeometry;
@@ -168,3 +170,5 @@ TEST_F(DiagramUpdatePaintTest, EveryOtherPaintIsFull) {
 
 } // namespace
 } // namespace panels_test
+
+} // namespace sfp

@@ -2,7 +2,7 @@
 #include "panels/UnitField.h"
 
 #include "res/DialogBuilder.h"
-#include "tests/panels/QStringPrint.h"
+#include "tests/support/QtPrint.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -15,6 +15,8 @@
 #include <limits>
 #include <string>
 
+namespace sfp {
+
 namespace {
 
 constexpr int kEditId = 1096;
@@ -23,7 +25,7 @@ constexpr int kEditId = 1096;
 class UnitFieldTest : public ::testing::Test {
 protected:
     UnitFieldTest() : edit(new QLineEdit(&dialog)), field(&dialog, kEditId, QStringLiteral("S")) {
-        edit->setObjectName(CDialogBuilder::ControlName(kEditId));
+        edit->setObjectName(dialog_builder::ControlName(kEditId));
         field.SetShowUnit(true);
     }
 
@@ -227,3 +229,5 @@ TEST(UnitFieldWithoutEdit, DoesNothingWhenTheDialogHasNoSuchControl) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <set>
 
+namespace sfp {
+
 namespace {
 
 struct PictureCase {
@@ -134,3 +136,5 @@ TEST(BitmapResource, PicturesAreOnTheirDocumentedGrounds) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -10,26 +10,28 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 TEST(DialogBuilder, MulDivRoundsHalfAwayFromZero) {
-    EXPECT_EQ(CDialogBuilder::MulDiv(275, 6, 4), 413); // 412.5
-    EXPECT_EQ(CDialogBuilder::MulDiv(-275, 6, 4), -413);
-    EXPECT_EQ(CDialogBuilder::MulDiv(7, 6, 4), 11); // 10.5
-    EXPECT_EQ(CDialogBuilder::MulDiv(5, 6, 4), 8);  // 7.5
-    EXPECT_EQ(CDialogBuilder::MulDiv(3, 12, 8), 5); // 4.5
-    EXPECT_EQ(CDialogBuilder::MulDiv(1, 1, 0), -1);
+    EXPECT_EQ(dialog_builder::MulDiv(275, 6, 4), 413); // 412.5
+    EXPECT_EQ(dialog_builder::MulDiv(-275, 6, 4), -413);
+    EXPECT_EQ(dialog_builder::MulDiv(7, 6, 4), 11); // 10.5
+    EXPECT_EQ(dialog_builder::MulDiv(5, 6, 4), 8);  // 7.5
+    EXPECT_EQ(dialog_builder::MulDiv(3, 12, 8), 5); // 4.5
+    EXPECT_EQ(dialog_builder::MulDiv(1, 1, 0), -1);
 }
 
 TEST(DialogBuilder, PanelFontHasBaseUnitsSixByTwelve) {
-    const QFont font = CDialogBuilder::TemplateFont(*FindDialogTemplate(ids::IDD_PAN1));
-    EXPECT_EQ(CDialogBuilder::BaseUnits(font), QSize(6, 12));
+    const QFont font = dialog_builder::TemplateFont(*FindDialogTemplate(ids::IDD_PAN1));
+    EXPECT_EQ(dialog_builder::BaseUnits(font), QSize(6, 12));
 }
 
 TEST(DialogBuilder, PanelTemplateIs413By330Pixels) {
     for (const int id : {ids::IDD_PAN1, ids::IDD_CONFIG, ids::IDD_STATUS}) {
         QWidget dialog;
-        CDialogBuilder::Build(&dialog, *FindDialogTemplate(id));
+        dialog_builder::Build(&dialog, *FindDialogTemplate(id));
         EXPECT_EQ(dialog.size(), QSize(413, 330)) << id;
     }
 }
@@ -37,29 +39,29 @@ TEST(DialogBuilder, PanelTemplateIs413By330Pixels) {
 TEST(DialogBuilder, ConvertsRectanglesCornerByCorner) {
     const QSize base(6, 12);
     // 1010 of the main panel: 131, 32, 18, 13 -> left 196.5, right 223.5 (rounded each).
-    EXPECT_EQ(CDialogBuilder::ToPixels({131, 32, 18, 13}, base), QRect(197, 48, 27, 20));
-    EXPECT_EQ(CDialogBuilder::ToPixels({0, 0, 275, 220}, base), QRect(0, 0, 413, 330));
+    EXPECT_EQ(dialog_builder::ToPixels({131, 32, 18, 13}, base), QRect(197, 48, 27, 20));
+    EXPECT_EQ(dialog_builder::ToPixels({0, 0, 275, 220}, base), QRect(0, 0, 413, 330));
 }
 
 TEST(DialogBuilder, BuildsEveryControlFindableById) {
     QWidget dialog;
     const DialogTemplate &t = *FindDialogTemplate(ids::IDD_STATUS);
-    CDialogBuilder::Build(&dialog, t);
+    dialog_builder::Build(&dialog, t);
     for (const ControlTemplate &control : t.controls) {
         if (control.id != ids::IDC_STATIC) {
-            EXPECT_NE(CDialogBuilder::Control(&dialog, control.id), nullptr) << control.id;
+            EXPECT_NE(dialog_builder::Control(&dialog, control.id), nullptr) << control.id;
         }
     }
-    auto *label = qobject_cast<QLabel *>(CDialogBuilder::Control(&dialog, ids::IDC_FIRMWARE_REV));
+    auto *label = qobject_cast<QLabel *>(dialog_builder::Control(&dialog, ids::IDC_FIRMWARE_REV));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("****"));
 }
 
 TEST(DialogBuilder, FillsTheFunctionCombo) {
     QWidget dialog;
-    CDialogBuilder::Build(&dialog, *FindDialogTemplate(ids::IDD_CONFIG));
+    dialog_builder::Build(&dialog, *FindDialogTemplate(ids::IDD_CONFIG));
     auto *combo =
-        qobject_cast<QComboBox *>(CDialogBuilder::Control(&dialog, ids::IDC_FUNCTION_COMBO));
+        qobject_cast<QComboBox *>(dialog_builder::Control(&dialog, ids::IDC_FUNCTION_COMBO));
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 5);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("NONE"));
@@ -68,9 +70,9 @@ TEST(DialogBuilder, FillsTheFunctionCombo) {
 }
 
 TEST(DialogBuilder, LabelTextShowsDoubledAmpersandOnce) {
-    EXPECT_EQ(CDialogBuilder::LabelText("P&&P Driver"), QStringLiteral("P&P Driver"));
-    EXPECT_EQ(CDialogBuilder::LabelText("&Reset"), QStringLiteral("Reset"));
-    EXPECT_EQ(CDialogBuilder::LabelText("plain"), QStringLiteral("plain"));
+    EXPECT_EQ(dialog_builder::LabelText("P&&P Driver"), QStringLiteral("P&P Driver"));
+    EXPECT_EQ(dialog_builder::LabelText("&Reset"), QStringLiteral("Reset"));
+    EXPECT_EQ(dialog_builder::LabelText("plain"), QStringLiteral("plain"));
 }
 
 TEST(StringTable, HoldsTheSystemsOwnTexts) {
@@ -94,3 +96,5 @@ TEST(MenuTemplate, HasThePopupsItemsAndCommandIds) {
 }
 
 } // namespace
+
+} // namespace sfp

@@ -2,10 +2,13 @@
 
 #include "app/MainFrame.h"
 #include "instr/NonLiveInstrObj.h"
+#include "panels/PanelFactory.h"
+#include "tests/support/SimVisaReset.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
-#include <dlfcn.h>
+
+namespace sfp {
 
 void AppFixture::TearDown() {
     app.reset();
@@ -14,7 +17,7 @@ void AppFixture::TearDown() {
 
 CSfpApp &AppFixture::MakeApp(const QString &commandLine) {
     app.reset();
-    app = std::make_unique<CSfpApp>(commandLine);
+    app = std::make_unique<CSfpApp>(commandLine, MakeProgramPanels);
     return *app;
 }
 
@@ -23,10 +26,14 @@ CSfpApp &AppFixture::StartApp(const QString &commandLine) {
     return *app;
 }
 
-CSfpApp &AppFixture::StartNonLiveApp(const QString &commandLine) {
-    MakeApp(commandLine).m_pInstr = std::make_unique<CNonLiveInstrObj>();
+CSfpApp &AppFixture::StartOver(std::unique_ptr<CInstrObj> instrument, const QString &commandLine) {
+    MakeApp(commandLine).m_pInstr = std::move(instrument);
     app->StartUp();
     return *app;
+}
+
+CSfpApp &AppFixture::StartNonLiveApp(const QString &commandLine) {
+    return StartOver(std::make_unique<CNonLiveInstrObj>(), commandLine);
 }
 
 CMainFrame &AppFixture::Frame() {
@@ -50,11 +57,7 @@ void AppFixture::UseNoVisa() {
 }
 
 void AppFixture::ResetSimulator() {
-    void *simulator = dlopen(SFP_BIN_DIR "/libsimvisa.so", RTLD_NOW | RTLD_NOLOAD);
-    if (simulator == nullptr)
-        return;
-    using ResetFn = void (*)();
-    if (auto reset = reinterpret_cast<ResetFn>(dlsym(simulator, "simvisa_reset")))
-        reset();
-    dlclose(simulator);
+    ResetSimulatedVisa(SFP_BIN_DIR "/libsimvisa.so");
 }
+
+} // namespace sfp

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace sfp {
+
+class CInstrObj;
 class CMainFrame;
 
 class AppFixture : public ::testing::Test {
@@ -19,6 +22,9 @@ protected:
     CSfpApp &MakeApp(const QString &commandLine = {});
     // A fresh application object that has run StartUp: frame, instrument, panels.
     CSfpApp &StartApp(const QString &commandLine = {});
+    // A fresh application object started over instrument, which connection
+    // keeps: no libraries, no boxes.
+    CSfpApp &StartOver(std::unique_ptr<CInstrObj> instrument, const QString &commandLine = {});
     // A fresh application object started over the non-live instrument, which
     // connection keeps: no libraries, no boxes.
     CSfpApp &StartNonLiveApp(const QString &commandLine = {});
@@ -36,5 +42,7 @@ protected:
     CModalRecorder modal;
     std::unique_ptr<CSfpApp> app;
 };
+
+} // namespace sfp
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "instr/InstrException.h"
 
+namespace sfp {
+
 void CFakeInstrument::Call(const std::string &call) {
     calls.push_back(call);
     const std::string operation = call.substr(0, call.find(' '));
@@ -25,3 +27,5 @@ void CFakeInstrument::SetClosed(long channel, bool closed) {
     }
     closedList[2 * static_cast<std::size_t>(relay)] = closed ? '1' : '0';
 }
+
+} // namespace sfp

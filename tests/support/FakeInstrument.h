@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace sfp {
+
 class CFakeInstrument : public CInstrObj {
 public:
     explicit CFakeInstrument(bool live = true) {
@@ -117,5 +119,7 @@ private:
 
     std::map<std::string, std::int32_t> m_failures;
 };
+
+} // namespace sfp
 
 #endif

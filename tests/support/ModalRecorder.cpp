@@ -7,14 +7,16 @@
 #include <QAbstractButton>
 #include <QDialog>
 
+namespace sfp {
+
 CModalRecorder::CModalRecorder() {
-    CModal::SetObserver([this](QDialog *dialog) { Answer(dialog); });
-    CModal::SetBeepObserver([this] { ++beeps; });
+    modal::SetObserver([this](QDialog *dialog) { Answer(dialog); });
+    modal::SetBeepObserver([this] { ++beeps; });
 }
 
 CModalRecorder::~CModalRecorder() {
-    CModal::SetObserver(nullptr);
-    CModal::SetBeepObserver(nullptr);
+    modal::SetObserver(nullptr);
+    modal::SetBeepObserver(nullptr);
 }
 
 void CModalRecorder::Answer(QDialog *dialog) {
@@ -56,3 +58,5 @@ QStringList CModalRecorder::texts() const {
         result << box.text;
     return result;
 }
+
+} // namespace sfp

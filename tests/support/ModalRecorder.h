@@ -11,6 +11,8 @@
 
 class QDialog;
 
+namespace sfp {
+
 class CModalRecorder {
 public:
     struct Box {
@@ -18,7 +20,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString text;
         QStringList buttons;              // texts of the box's buttons
-        bool refreshTimerRunning = false; // timer 1's state while the box was up
+        bool refreshTimerRunning = false; // the refresh timer's state while the box was up
     };
 
     // Answers a dialog that is not a message box (return after closing it).
@@ -49,5 +51,7 @@ private:
     std::function<void()> m_insideBox;
     std::vector<int> m_beepsAtBox;
 };
+
+} // namespace sfp
 
 #endif

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace sfp {
+
 inline QImage OnScreen(const QWidget &widget) {
     const QWidget *window = widget.window();
     const QPoint origin = widget.mapTo(window, QPoint(0, 0));
@@ -16,5 +18,7 @@ inline QImage OnScreen(const QWidget &widget) {
         ->grabWindow(window->winId(), origin.x(), origin.y(), widget.width(), widget.height())
         .toImage();
 }
+
+} // namespace sfp
 
 #endif

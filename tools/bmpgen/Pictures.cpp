@@ -149,7 +149,7 @@ CCanvas4 DrawLogo() {
     DrawLetterF(canvas, left, pal::kNavy);
     left += kLetterWidth + kLetterGap;
     DrawLetterP(canvas, left, pal::kNavy);
-    // a teal rule under the letters
+    // a teal line under the letters
     canvas.FillRect(kFirstLetterLeft, kLetterTop + kLetterHeight + 2, left + kLetterWidth,
                     kLetterTop + kLetterHeight + 4, pal::kTeal);
     return canvas;

@@ -13,6 +13,7 @@
 #include "instr/InstrException.h"
 #include "instr/InstrObj.h"
 #include "panels/Pan1Obj.h"
+#include "panels/PanelFactory.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -27,6 +28,7 @@
 #include <optional>
 #include <string>
 
+namespace sfp {
 namespace {
 
 constexpr int kExposeWaitMs = 5000;
@@ -94,8 +96,10 @@ void WaitUntilExposed(QWidget &window) {
 }
 
 } // namespace
+} // namespace sfp
 
 int main(int argc, char **argv) {
+    using namespace sfp;
     const std::optional<Options> options = Parse(argc, argv);
     if (!options) {
         std::fprintf(stderr,
@@ -109,13 +113,13 @@ int main(int argc, char **argv) {
     const QString visa = QCoreApplication::applicationDirPath() + QStringLiteral("/libsimvisa.so");
     setenv("SFP_VISA_LIBRARY", visa.toLocal8Bit().constData(), 0);
     setenv("SIMVISA_BENCH", options->bench, 1);
-    CModal::SetObserver([](QDialog *dialog) {
+    modal::SetObserver([](QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog))
             std::fprintf(stderr, "message: %s\n", box->text().toLocal8Bit().constData());
         dialog->reject();
     });
 
-    CSfpApp app;
+    CSfpApp app({}, MakeProgramPanels);
     app.StartUp();
     CMainFrame *frame = app.MainFrame();
     const QString mainPanel = LoadString(ids::IDS_MAIN_PANEL);

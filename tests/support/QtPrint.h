@@ -1,6 +1,6 @@
-// Lets GoogleTest print a QString as its text in failure messages.
-#ifndef SFP_TESTS_PANELS_QSTRINGPRINT_H
-#define SFP_TESTS_PANELS_QSTRINGPRINT_H
+// Lets GoogleTest print Qt texts as their text in failure messages.
+#ifndef SFP_TESTS_SUPPORT_QTPRINT_H
+#define SFP_TESTS_SUPPORT_QTPRINT_H
 
 #include <QString>
 #include <QStringList>

@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace sfp {
+
 namespace {
 
 const QString kHelpName = QString::fromLatin1(CHelpWindow::kHelpFileName);
@@ -129,3 +131,5 @@ TEST(HelpWindow, ShowContentsReusesTheOwnersWindow) {
 }
 
 } // namespace
+
+} // namespace sfp
