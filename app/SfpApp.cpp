@@ -19,6 +19,8 @@ namespace {
 
 CSfpApp *g_app = nullptr;
 
+constexpr char kResourceNameOption = 'a';
+
 // The program-wide dialog colours, and classic button colours for the drawn controls.
 void SetDialogColors() {
     QPalette palette = QApplication::palette();
@@ -108,9 +110,11 @@ short CSfpApp::InterfaceType() const {
 }
 
 qsizetype CSfpApp::FindOption(char letter) const {
+    const QString text =
+        letter == kResourceNameOption ? m_lowerCommandLine : TextOutsideResourceName();
     for (const char prefix : {'/', '-'}) {
         const QString option = QString(QLatin1Char(prefix)) + QLatin1Char(letter);
-        const qsizetype at = m_lowerCommandLine.indexOf(option);
+        const qsizetype at = text.indexOf(option);
         if (at >= 0)
             return at;
     }
@@ -121,7 +125,7 @@ bool CSfpApp::HasOption(char letter) const {
     return FindOption(letter) >= 0;
 }
 
-QString CSfpApp::OptionArgument(char letter) const {
+CSfpApp::TextSpan CSfpApp::ArgumentSpan(char letter) const {
     const qsizetype at = FindOption(letter);
     if (at < 0)
         return {};
@@ -131,5 +135,19 @@ QString CSfpApp::OptionArgument(char letter) const {
     qsizetype end = m_lowerCommandLine.indexOf(QLatin1Char(' '), start);
     if (end < 0)
         end = m_lowerCommandLine.size();
-    return m_lowerCommandLine.mid(start, end - start);
+    return {start, end - start};
+}
+
+QString CSfpApp::OptionArgument(char letter) const {
+    const TextSpan argument = ArgumentSpan(letter);
+    return m_lowerCommandLine.mid(argument.start, argument.length);
+}
+
+// A resource name such as "tcpip0::lab-rack7::inst0::instr" holds option letters that
+// the operator did not give: the name is blanked out before other options are looked for.
+QString CSfpApp::TextOutsideResourceName() const {
+    QString text = m_lowerCommandLine;
+    const TextSpan name = ArgumentSpan(kResourceNameOption);
+    text.replace(name.start, name.length, QString(name.length, QLatin1Char(' ')));
+    return text;
 }

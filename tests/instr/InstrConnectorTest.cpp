@@ -595,6 +595,33 @@ TEST_F(ConnectionTraceTest, ResetSwitchResetsAtInit) {
     EXPECT_TRUE(TraceLines().filter(QLatin1String("\"*RST\\n\"")).size() == 1);
 }
 
+// A host name such as lab-rack7 is not the reset switch; the switch after the name is.
+TEST_F(ConnectionTraceTest, ResourceNameHoldingTheResetLettersDoesNotReset) {
+    const struct {
+        const char *commandLine;
+        int resets;
+    } cases[] = {{"-a TCPIP0::lab-rack7::inst0::INSTR", 0},
+                 {"-a TCPIP0::lab-rack7::inst0::INSTR -r", 1}};
+    const auto resetsSoFar = [this] {
+        return TraceLines().filter(QLatin1String("\"*RST\\n\"")).size();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        ResetSimulator();
+        TraceVisa();
+        const qsizetype before = resetsSoFar();
+        Connect(QStringLiteral("tcpip-lab-rack.json"), QString::fromLatin1(c.commandLine));
+        ASSERT_TRUE(app->m_pInstr->m_live);
+        EXPECT_EQ(resetsSoFar() - before, c.resets);
+        std::string closed;
+        app->m_pInstr->QueryClosedList(closed);
+        ASSERT_GT(closed.size(), 10u);
+        EXPECT_EQ(closed[10], c.resets == 0 ? '1' : '0') << "channel 5 of card 1";
+        app.reset();
+        unsetenv("SIMVISA_LOG");
+    }
+}
+
 TEST_F(ConnectionTraceTest, NoResetWithoutSwitchOnGpib) {
     TraceVisa();
     Connect(QStringLiteral("gpib-switchbox.json"));
