@@ -24,13 +24,22 @@ void ChooseAutomatedCommands(CMainFrame *frame) {
     }
 }
 
+// The arguments as the operator gave them: Qt takes its own options (-reverse, -name,
+// -geometry, ...) out of argv and acts on them, but the program's options are looked
+// for in the whole line.
+QString GivenCommandLine(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    const QString commandLine = GivenCommandLine(argc, argv);
     QApplication application(argc, argv);
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    CSfpApp app(arguments.join(QLatin1Char(' ')));
+    CSfpApp app(commandLine);
     app.StartUp();
     ChooseAutomatedCommands(app.MainFrame());
     return QApplication::exec();
