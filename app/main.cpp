@@ -1,3 +1,4 @@
+#include "app/DisplayOpener.h"
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
 
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -38,7 +40,7 @@ QString GivenCommandLine(int argc, char *argv[]) {
 
 int main(int argc, char *argv[]) {
     const QString commandLine = GivenCommandLine(argc, argv);
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = CDisplayOpener::OpenApplication(argc, argv);
     CSfpApp app(commandLine);
     app.StartUp();
     ChooseAutomatedCommands(app.MainFrame());

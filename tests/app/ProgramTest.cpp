@@ -1,4 +1,5 @@
 // The real program, started headless and told to exit through its menu.
+#include "app/DisplayOpener.h"
 #include "res/ResourceIds.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -51,6 +53,19 @@ TEST(Program, OptionsAreFoundInTheArgumentsThatQtTakes) {
     QFile file(trace);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("\"*RST\\n\""), 1) << "the driver session resets";
+}
+
+TEST(Program, WithoutADisplayItSaysWhatToDoAndEndsWithCodeOne) {
+    QProcessEnvironment environment = ExitingEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess program;
+    ASSERT_TRUE(RunToTheEnd(program, environment));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              std::string(CDisplayOpener::kNoDisplayText) + '\n');
 }
 
 } // namespace
