@@ -351,6 +351,10 @@ bool CInstrConnector::CardMatchesOnInterface() {
 }
 
 void CInstrConnector::SelectCard() {
+    if (!m_app.m_pInstr->m_live) { // a failed initialisation left no cards to choose from
+        m_app.m_cardNumber = 1;
+        return;
+    }
     if (m_app.m_interfaceType == VI_INTF_GPIB_VXI && CardMatchesOnInterface())
         return;
     if (m_app.m_interfaceType == VI_INTF_VXI) {

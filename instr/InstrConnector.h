@@ -32,7 +32,8 @@ public:
     // or tells the operator and makes the non-live one.
     void OpenDriverSession(const std::string &name);
     void MakeNonLiveInstrument();
-    // Chooses the current card of the instrument now held.
+    // Chooses the current card of the instrument now held: card 1 for the
+    // non-live instrument, which has no cards to choose from.
     void SelectCard();
 
     // At the end of the run: closes the default resource manager that
