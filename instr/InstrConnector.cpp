@@ -340,6 +340,8 @@ void CInstrConnector::OpenDriverSession(const std::string &name) {
 
 // GPIB-VXI: the card of the logical address, when it is a switchbox card.
 bool CInstrConnector::CardMatchesOnInterface() {
+    if (m_app.m_logicalAddress < 0)
+        return false; // unknown: it gives no card (-1 would give card 0, which is none)
     const int card = m_app.m_logicalAddress % kCardsPerLogicalAddress + 1;
     const CardAnswer answer = QueryCard(*m_app.m_pInstr, static_cast<short>(card));
     if (answer.failed && answer.status != INSTR_ERROR_DETECTED)
