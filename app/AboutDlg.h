@@ -4,10 +4,16 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPixmap;
+
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget *parent);
+
+private:
+    static void ShowIcon(QLabel &box, const QPixmap &icon);
 };
 
 #endif
