@@ -6,7 +6,9 @@
 #include "res/StringTable.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <utility>
@@ -27,6 +29,25 @@ modal::BeepObserver &BeepWatcher() {
 
 int g_openCount = 0;
 
+// A box or dialog waits for the operator: it shows the normal arrow over any busy
+// cursor, which returns when it closes.
+class ArrowWhileWaiting {
+public:
+    ArrowWhileWaiting() : m_overBusyCursor(QGuiApplication::overrideCursor() != nullptr) {
+        if (m_overBusyCursor)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~ArrowWhileWaiting() {
+        if (m_overBusyCursor)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowWhileWaiting(const ArrowWhileWaiting &) = delete;
+    ArrowWhileWaiting &operator=(const ArrowWhileWaiting &) = delete;
+
+private:
+    const bool m_overBusyCursor;
+};
+
 } // namespace
 
 void modal::ShowMessage(const QString &text) {
@@ -42,6 +63,7 @@ int modal::Run(QDialog &dialog) {
             if (DialogObserver())
                 DialogObserver()(&dialog);
         });
+    const ArrowWhileWaiting arrow;
     const int result = dialog.exec();
     --g_openCount;
     return result;

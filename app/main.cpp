@@ -1,3 +1,4 @@
+#include "app/DisplayOpener.h"
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
 #include "sfp/Installation.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdlib>
+#include <memory>
 
 namespace sfp {
 namespace {
@@ -27,17 +29,26 @@ void ChooseAutomatedCommands(CMainFrame *frame) {
     }
 }
 
+// The arguments as the operator gave them: Qt takes its own options (-reverse, -name,
+// -geometry, ...) out of argv and acts on them, but the program's options are looked
+// for in the whole line.
+QString GivenCommandLine(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments.join(QLatin1Char(' '));
+}
+
 } // namespace
 } // namespace sfp
 
 int main(int argc, char *argv[]) {
     using namespace sfp;
-    QApplication application(argc, argv);
+    const QString commandLine = GivenCommandLine(argc, argv);
+    const std::unique_ptr<QApplication> application = CDisplayOpener::OpenApplication(argc, argv);
     // Ties the window to its desktop entry (icon, name; the application id on Wayland).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(sfp::installation::kDesktopFileName));
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    CSfpApp app(arguments.join(QLatin1Char(' ')), MakeProgramPanels);
+    CSfpApp app(commandLine, MakeProgramPanels);
     app.StartUp();
     ChooseAutomatedCommands(app.MainFrame());
     return QApplication::exec();
