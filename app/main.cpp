@@ -1,30 +1,10 @@
+#include "app/Automation.h"
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenuBar>
 #include <QStringList>
-#include <QTimer>
 #include <cstdlib>
-
-namespace {
-
-// SFP_AUTOMATION: menu command ids, comma separated, chosen from the menu one
-// after the other once the window is up (how the program's own tests drive it).
-void ChooseAutomatedCommands(CMainFrame *frame) {
-    const char *commands = std::getenv("SFP_AUTOMATION");
-    if (commands == nullptr || frame == nullptr)
-        return;
-    for (const QString &command : QString::fromLatin1(commands).split(QLatin1Char(','))) {
-        const int id = command.trimmed().toInt();
-        for (QAction *action : frame->menuBar()->findChildren<QAction *>())
-            if (id != 0 && action->data().toInt() == id)
-                QTimer::singleShot(0, action, &QAction::trigger);
-    }
-}
-
-} // namespace
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
@@ -32,6 +12,7 @@ int main(int argc, char *argv[]) {
     arguments.removeFirst();
     CSfpApp app(arguments.join(QLatin1Char(' ')));
     app.StartUp();
-    ChooseAutomatedCommands(app.MainFrame());
+    sfp::CAutomation::ChooseAfterFirstPaint(app.MainFrame(),
+                                            QString::fromLatin1(std::getenv("SFP_AUTOMATION")));
     return QApplication::exec();
 }
