@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
-          nlohmann-json3-dev libbenchmark-dev python3-pyvisa xvfb xauth)
+          nlohmann-json3-dev libbenchmark-dev python3-pyvisa xvfb xauth
+          python3)
 
 missing=()
 for package in "${packages[@]}"; do

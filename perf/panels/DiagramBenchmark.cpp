@@ -6,9 +6,9 @@
 //
 // With --table it prints instead the rows that perf/panels/run.sh and
 // perf/run-all.sh collect: the on-screen full paint and click of each wiring
-// function (medians, one process per platform and scale factor), and the
-// paints into an image at ratio 2 against ratio 1, measured in alternating
-// blocks in this process.
+// function (medians, one process per platform and scale factor; these alone
+// with --screen-only), and the paints into an image at ratio 2 against ratio
+// 1, measured in alternating blocks in this process (alone with --image-only).
 #include "app/MainFrame.h"
 #include "app/Modal.h"
 #include "app/SfpApp.h"
@@ -292,11 +292,11 @@ bool ImageRatioRows() {
     return true;
 }
 
-bool PrintTable(bool screenOnly) {
-    for (int function = kFirstFunction; function <= kLastFunction; ++function)
+bool PrintTable(bool screen, bool image) {
+    for (int function = kFirstFunction; screen && function <= kLastFunction; ++function)
         if (!ScreenSamples(function))
             return false;
-    return screenOnly || ImageRatioRows();
+    return !image || ImageRatioRows();
 }
 
 bool TakeFlag(int &argc, char **argv, const char *flag) {
@@ -316,11 +316,12 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const bool table = TakeFlag(argc, argv, "--table");
     const bool screenOnly = TakeFlag(argc, argv, "--screen-only");
+    const bool imageOnly = TakeFlag(argc, argv, "--image-only");
     QApplication application(argc, argv);
     // A message box must not stop a run: each one is closed at once.
     CModal::SetObserver([](QDialog *dialog) { dialog->reject(); });
-    if (table || screenOnly)
-        return PrintTable(screenOnly) ? 0 : 1;
+    if (table || screenOnly || imageOnly)
+        return PrintTable(!imageOnly, !screenOnly) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -25,7 +25,7 @@ for platform in offscreen xcb; do
         done
     done
 done
-QT_QPA_PLATFORM=offscreen "$bin/perf_panels" --table | grep '^TABLE' | grep 'image'
+QT_QPA_PLATFORM=offscreen "$bin/perf_panels" --image-only | grep "^TABLE"
 
 python3 - "$samples" <<'PY'
 import statistics, sys
