@@ -1,33 +1,17 @@
+#include "app/Automation.h"
 #include "app/DisplayOpener.h"
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
 #include "sfp/Installation.h"
 #include "panels/PanelFactory.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenuBar>
 #include <QStringList>
-#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
 namespace sfp {
 namespace {
-
-// SFP_AUTOMATION: menu command ids, comma separated, chosen from the menu one
-// after the other once the window is up (how the program's own tests drive it).
-void ChooseAutomatedCommands(CMainFrame *frame) {
-    const char *commands = std::getenv("SFP_AUTOMATION");
-    if (commands == nullptr || frame == nullptr)
-        return;
-    for (const QString &command : QString::fromLatin1(commands).split(QLatin1Char(','))) {
-        const int id = command.trimmed().toInt();
-        for (QAction *action : frame->menuBar()->findChildren<QAction *>())
-            if (id != 0 && action->data().toInt() == id)
-                QTimer::singleShot(0, action, &QAction::trigger);
-    }
-}
 
 // The arguments as the operator gave them: Qt takes its own options (-reverse, -name,
 // -geometry, ...) out of argv and acts on them, but the program's options are looked
@@ -50,6 +34,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(sfp::installation::kDesktopFileName));
     CSfpApp app(commandLine, MakeProgramPanels);
     app.StartUp();
-    ChooseAutomatedCommands(app.MainFrame());
+    sfp::CAutomation::ChooseAfterFirstPaint(app.MainFrame(),
+                                            QString::fromLatin1(std::getenv("SFP_AUTOMATION")));
     return QApplication::exec();
 }

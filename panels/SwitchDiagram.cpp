@@ -7,6 +7,7 @@
 #include "instr/InstrException.h"
 #include "instr/Operator.h"
 #include "instr/ReportInstrError.h"
+#include "panels/EllipseStamp.h"
 #include "panels/Pan1Dlg.h"
 #include "panels/Pan1Obj.h"
 
@@ -55,7 +56,8 @@ void FillOutlined(QPainter &painter, const QRect &rect, const QColor &fill, cons
 
 // An ellipse inside rect with the painter's pen and brush, outline included.
 void DrawEllipseIn(QPainter &painter, const QRect &rect) {
-    painter.drawEllipse(QRect(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1));
+    sfp::DrawEllipseStamp(painter,
+                          QRect(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1));
 }
 
 // A closed switch from start to (end.x, start.y): a raised black bar with a
