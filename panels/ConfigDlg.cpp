@@ -148,6 +148,10 @@ bool CConfigDlg::eventFilter(QObject *watched, QEvent *event) {
     // Enter in the combo box is the dialog's OK, which does nothing there.
     if (IsEnterKey(event))
         return true;
+    // A function is chosen by a click or the keyboard; a wheel turned over the
+    // combo box on its way elsewhere must not reprogram the card.
+    if (event->type() == QEvent::Wheel)
+        return true;
     return CPanelDlg::eventFilter(watched, event);
 }
 

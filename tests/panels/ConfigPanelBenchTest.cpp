@@ -11,12 +11,15 @@
 #include "tests/panels/ConfigStatBenchFixture.h"
 #include "tests/panels/QStringPrint.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +134,30 @@ TEST_F(ConfigPanelBenchTest, AFailingFunctionChangeIsReportedAndTheSelectionStay
     EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("API failure.")});
     EXPECT_EQ(Combo().currentIndex(), 2);
     EXPECT_EQ(Instrument().QueryFunction(), 1) << "the card kept its function";
+}
+
+TEST_F(ConfigPanelBenchTest, TheWheelOverTheFunctionComboChangesNothing) {
+    Open();
+    TypeIntoEdit(QStringLiteral("3")); // the focus is elsewhere on the panel
+    ASSERT_FALSE(Combo().hasFocus());
+    const int functionSettings =
+        TraceCount({QStringLiteral("viWrite"), QStringLiteral("ROUT:FUNC 1,")});
+    const std::array<QWidget *, 2> overCombo{&Combo(), Combo().lineEdit()};
+    for (QWidget *target : overCombo) {
+        if (target == nullptr)
+            continue;
+        for (const int notch : {-120, -120, 120}) {
+            const QPointF at = QRectF(target->rect()).center();
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+        }
+    }
+    EXPECT_EQ(Combo().currentIndex(), 1);
+    EXPECT_EQ(TraceCount({QStringLiteral("viWrite"), QStringLiteral("ROUT:FUNC 1,")}),
+              functionSettings);
+    EXPECT_EQ(Instrument().QueryFunction(), 1);
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
