@@ -8,6 +8,7 @@
 #include "instr/InstrObj.h"
 #include "instr/ReportInstrError.h"
 #include "panels/ConfigObj.h"
+#include "panels/Pan1Obj.h"
 #include "panels/UnitField.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -61,6 +62,14 @@ bool IsEnterKey(const QEvent *event) {
 bool IsOperatorFocusChange(const QEvent *event) {
     const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Setting a wiring function opens every relay of the card, even when the card
+// had that function already: the main panel shows them open from now on.
+void ShowEveryRelayOpenOnTheMainPanel() {
+    auto *mainPanel = dynamic_cast<CPan1Obj *>(SfpApp().FindPanel(LoadString(ids::IDS_MAIN_PANEL)));
+    if (mainPanel != nullptr)
+        mainPanel->SetRelayStates(RelayStates{});
 }
 
 // Lets watched handle event itself before the filter acts on it.
@@ -197,6 +206,7 @@ void CConfigDlg::OnFunctionSelected(int index) {
     const CWaitCursor busy;
     try {
         Instrument().SetFunction(index);
+        ShowEveryRelayOpenOnTheMainPanel();
     } catch (const CInstrException &) {
         ReportInstrError(Instrument().LastStatus());
     }

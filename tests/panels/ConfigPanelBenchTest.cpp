@@ -4,6 +4,9 @@
 #include "app/Panel.h"
 #include "instr/InstrObj.h"
 #include "panels/ConfigDlg.h"
+#include "panels/Pan1Dlg.h"
+#include "panels/Pan1Obj.h"
+#include "panels/SwitchDiagram.h"
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -11,6 +14,7 @@
 #include "tests/panels/ConfigStatBenchFixture.h"
 #include "tests/panels/QStringPrint.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,6 +25,7 @@
 #include <QWheelEvent>
 #include <array>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -157,6 +162,30 @@ TEST_F(ConfigPanelBenchTest, TheWheelOverTheFunctionComboChangesNothing) {
     EXPECT_EQ(TraceCount({QStringLiteral("viWrite"), QStringLiteral("ROUT:FUNC 1,")}),
               functionSettings);
     EXPECT_EQ(Instrument().QueryFunction(), 1);
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ConfigPanelBenchTest, ChoosingTheCurrentFunctionAgainShowsEveryRelayOpen) {
+    // Setting a wiring function opens every relay of the card, even the function it has.
+    Open(QStringLiteral("closed-relays.json"));
+    auto *mainPanel = dynamic_cast<CPan1Obj *>(app->FindPanel(LoadString(ids::IDS_MAIN_PANEL)));
+    ASSERT_NE(mainPanel, nullptr);
+    ASSERT_EQ(mainPanel->m_relayStates[5], 1);
+    ASSERT_EQ(Combo().currentIndex(), 1);
+    Combo().showPopup();
+    QTest::keyClick(Combo().view(), Qt::Key_Return); // the entry already chosen
+    ASSERT_EQ(TraceCount({QStringLiteral("viWrite"), QStringLiteral("ROUT:FUNC 1,1")}), 1);
+
+    Frame().SwitchToPanel(LoadString(ids::IDS_MAIN_PANEL));
+    CSwitchDiagram *diagram = mainPanel->Dialog()->Diagram();
+    std::string closed;
+    Instrument().QueryClosedList(closed);
+    const RelayStates onSwitchbox = ClosedListToStates(closed);
+    for (const int relay : {5, 17, 256}) {
+        EXPECT_EQ(onSwitchbox[static_cast<std::size_t>(relay)], 0) << relay;
+        EXPECT_EQ(mainPanel->m_relayStates[static_cast<std::size_t>(relay)], 0) << relay;
+        EXPECT_EQ(diagram->WantedState(relay), 0) << relay;
+    }
     EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
 }
 
