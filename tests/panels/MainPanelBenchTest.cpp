@@ -94,5 +94,22 @@ TEST_F(MainPanelBenchTest, PollingRefreshesFromTheSwitchbox) {
     EXPECT_EQ(PixelAt(OnScreen(Diagram()), ChannelContact(9)), kYellow);
 }
 
+TEST_F(MainPanelBenchTest, AShortClosedListAnswerIsReportedAndNothingIsDrawnFromIt) {
+    StartOnBench("closed-list-short-answer.json");
+    EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_API_FAILURE)});
+    const QImage screen = OnScreen(Diagram());
+    for (const int relay : {0, 5, 17, 63}) {
+        EXPECT_EQ(Diagram().WantedState(relay), 0) << relay;
+        EXPECT_EQ(PixelAt(screen, ChannelContact(relay)), kBlue) << relay;
+    }
+    EXPECT_EQ(Diagram().WantedState(129), 0);
+    // The next answers are whole again: a refresh shows the switchbox's relays.
+    app->m_bPolling = true;
+    Panel().OnTick();
+    for (const int relay : {5, 17, 256})
+        EXPECT_EQ(Diagram().WantedState(relay), 1) << relay;
+    EXPECT_EQ(modal.boxes.size(), 1u);
+}
+
 } // namespace
 } // namespace panels_test
