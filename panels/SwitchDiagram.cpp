@@ -94,6 +94,22 @@ QString TerminalText(int position, int function) {
     }
 }
 
+// The light grey face, outlined in black, with its sunken edge: the whole
+// picture of a full paint before anything is drawn on it.
+void DrawFaceAndEdge(QPainter &painter, const QRect &client, const Palette &colours) {
+    const int l = client.left();
+    const int t = client.top();
+    const int r = client.left() + client.width();
+    const int b = client.top() + client.height();
+    FillOutlined(painter, client, colours.face, colours.black);
+    painter.setPen(
+        QPen(colours.shadow, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawPolyline(QPolygon({QPoint(l, b), QPoint(l, t), QPoint(r, t)}));
+    painter.setPen(
+        QPen(colours.highlight, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawPolyline(QPolygon({QPoint(r, t), QPoint(r, b), QPoint(l, b)}));
+}
+
 bool IsRelayIndex(int relayIndex) {
     return relayIndex >= 0 && relayIndex < RELAY_STATE_COUNT;
 }
@@ -140,20 +156,7 @@ struct FacePaint {
     }
 
     // The face, outlined, with its sunken edge.
-    void FaceAndEdge() {
-        const QRect &c = g.client;
-        const int l = c.left();
-        const int t = c.top();
-        const int r = c.left() + c.width();
-        const int b = c.top() + c.height();
-        FillOutlined(painter, c, colours.face, colours.black);
-        painter.setPen(
-            QPen(colours.shadow, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawPolyline(QPolygon({QPoint(l, b), QPoint(l, t), QPoint(r, t)}));
-        painter.setPen(
-            QPen(colours.highlight, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawPolyline(QPolygon({QPoint(r, t), QPoint(r, b), QPoint(l, b)}));
-    }
+    void FaceAndEdge() { DrawFaceAndEdge(painter, g.client, colours); }
 
     // Update paint: the switches that open and the bus relays that change are cleared first.
     void ClearChanged() {
@@ -313,9 +316,24 @@ void CSwitchDiagram::paintEvent(QPaintEvent * /*event*/) {
             m_fullPaintOwed = false;
     } catch (const CInstrException &) {
         // No message box inside a paint: the report follows once it has returned.
+        DrawPlainFace(painter);
         m_fullPaintOwed = true;
-        ReportAfterPaint(SfpApp().m_pInstr->LastStatus());
+        const bool retryAfterReport = m_repaintAfterReport;
+        m_repaintAfterReport = false;
+        if (!retryAfterReport)
+            ReportAfterPaint(SfpApp().m_pInstr->LastStatus());
+        return;
     }
+    m_repaintAfterReport = false;
+}
+
+void CSwitchDiagram::DrawPlainFace(QPainter &painter) {
+    // Nothing of the last picture stays clickable on a face that shows none of it.
+    m_geometry.reset();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    DrawFaceAndEdge(painter, rect(), Palette{});
+    painter.restore();
 }
 
 void CSwitchDiagram::ReportAfterPaint(std::int32_t status) {
@@ -329,8 +347,16 @@ void CSwitchDiagram::ReportAfterPaint(std::int32_t status) {
         if (CSfpApp::Current() != nullptr)
             ReportInstrError(status);
         if (self)
-            self->m_reportPending = false;
+            self->RepaintAfterReport();
     });
+}
+
+void CSwitchDiagram::RepaintAfterReport() {
+    m_reportPending = false;
+    // Once: if the instrument still fails, the plain face stays without another
+    // box until the operator acts on the diagram again.
+    m_repaintAfterReport = true;
+    update();
 }
 
 void CSwitchDiagram::Render(QPainter &painter, PaintKind kind) {

@@ -83,7 +83,11 @@ private:
     // The end of a handled release: the control's update paint, at once.
     void FinishRelease();
     void RepaintFull();
+    // A failed paint: the face without relays, and nothing on it to be clicked.
+    void DrawPlainFace(QPainter &painter);
     void ReportAfterPaint(std::int32_t status);
+    // The report of a failed paint has ended: the whole picture again.
+    void RepaintAfterReport();
 
     CPan1Dlg &m_dialog;
     CPan1Obj &m_panel;
@@ -93,9 +97,10 @@ private:
     ChannelLabels m_labels;
     bool m_doubleClick = false;
 
-    bool m_updatePaintDue = false; // the paint now requested follows a handled release
-    bool m_fullPaintOwed = false;  // the face was invalidated since the last full paint
-    bool m_reportPending = false;  // a paint failure's report has not run yet
+    bool m_updatePaintDue = false;     // the paint now requested follows a handled release
+    bool m_fullPaintOwed = false;      // the face was invalidated since the last full paint
+    bool m_reportPending = false;      // a paint failure's report has not run yet
+    bool m_repaintAfterReport = false; // the next paint follows a failed paint's report
     std::optional<SwitchDiagramGeometry> m_geometry;
 };
 

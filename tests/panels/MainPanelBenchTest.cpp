@@ -111,5 +111,17 @@ TEST_F(MainPanelBenchTest, AShortClosedListAnswerIsReportedAndNothingIsDrawnFrom
     EXPECT_EQ(modal.boxes.size(), 1u);
 }
 
+TEST_F(MainPanelBenchTest, AfterAFailedPaintsReportTheDiagramIsDrawnWhole) {
+    StartOnBench("instr-function-timeout-3.json");
+    QTest::qWait(50); // whatever the failed paints left to do
+    const QString timeOut = LoadString(ids::IDS_TIME_OUT);
+    EXPECT_EQ(modal.texts(), (QStringList{timeOut, timeOut, timeOut}));
+    // The start-up read failed, so every relay shows open: but the picture is there.
+    const QImage screen = OnScreen(Diagram());
+    EXPECT_EQ(PixelAt(screen, ChannelContact(5)), kBlue);
+    EXPECT_EQ(PixelAt(screen, BusContact(0)), kBlue);
+    EXPECT_EQ(screen, Diagram().grab().toImage());
+}
+
 } // namespace
 } // namespace panels_test
