@@ -24,10 +24,17 @@ CModal::BeepObserver &BeepWatcher() {
 }
 
 int g_openCount = 0;
+int g_holdDepth = 0;
+QStringList g_heldMessages;
 
 } // namespace
 
 void CModal::ShowMessage(const QString &text) {
+    if (g_holdDepth > 0) {
+        if (!g_heldMessages.contains(text))
+            g_heldMessages << text;
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, LoadString(ids::IDS_APP_TITLE), text, QMessageBox::Ok,
                     CSfpApp::Current() != nullptr ? CSfpApp::Current()->MainFrame() : nullptr);
     Run(box);
@@ -49,6 +56,18 @@ void CModal::Beep() {
     if (BeepWatcher())
         BeepWatcher()();
     QApplication::beep();
+}
+
+void CModal::HoldMessages() {
+    ++g_holdDepth;
+}
+
+QStringList CModal::ReleaseMessages() {
+    if (g_holdDepth > 0)
+        --g_holdDepth;
+    if (g_holdDepth > 0)
+        return {};
+    return std::exchange(g_heldMessages, {});
 }
 
 void CModal::SetObserver(Observer observer) {

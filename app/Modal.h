@@ -4,6 +4,7 @@
 #define SFP_APP_MODAL_H
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -22,6 +23,12 @@ public:
     static int Run(QDialog &dialog);
     // The default system beep.
     static void Beep();
+
+    // While messages are held (inside a paint, where no box may open), ShowMessage
+    // keeps each text once instead of showing it. ReleaseMessages ends the hold
+    // and gives the texts kept since HoldMessages, in order.
+    static void HoldMessages();
+    static QStringList ReleaseMessages();
 
     static void SetObserver(Observer observer);
     static void SetBeepObserver(BeepObserver observer);

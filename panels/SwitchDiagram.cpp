@@ -1,6 +1,7 @@
 #include "panels/SwitchDiagram.h"
 
 #include "app/MainFrame.h"
+#include "app/Modal.h"
 #include "app/SfpApp.h"
 #include "app/WaitCursor.h"
 #include "controls/PanelColor.h"
@@ -20,6 +21,7 @@
 #include <QPolygon>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -109,6 +111,27 @@ void DrawFaceAndEdge(QPainter &painter, const QRect &client, const Palette &colo
         QPen(colours.highlight, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawPolyline(QPolygon({QPoint(r, t), QPoint(r, b), QPoint(l, b)}));
 }
+
+// Keeps the message boxes the instrument would open while it lives.
+class HeldMessages {
+public:
+    HeldMessages() { CModal::HoldMessages(); }
+    ~HeldMessages() {
+        if (!m_released)
+            CModal::ReleaseMessages();
+    }
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
+
+    // Ends the hold: the texts kept, each once.
+    QStringList Release() {
+        m_released = true;
+        return CModal::ReleaseMessages();
+    }
+
+private:
+    bool m_released = false;
+};
 
 bool IsRelayIndex(int relayIndex) {
     return relayIndex >= 0 && relayIndex < RELAY_STATE_COUNT;
@@ -310,21 +333,22 @@ void CSwitchDiagram::paintEvent(QPaintEvent * /*event*/) {
         m_updatePaintDue && !m_fullPaintOwed ? PaintKind::Update : PaintKind::Full;
     m_updatePaintDue = false;
     QPainter painter(this);
+    // No message box inside a paint: what the instrument would show, and a
+    // failure's report, follow once the paint has returned.
+    HeldMessages held;
+    std::optional<std::int32_t> failure;
     try {
         Render(painter, kind);
         if (kind == PaintKind::Full)
             m_fullPaintOwed = false;
     } catch (const CInstrException &) {
-        // No message box inside a paint: the report follows once it has returned.
         DrawPlainFace(painter);
         m_fullPaintOwed = true;
-        const bool retryAfterReport = m_repaintAfterReport;
-        m_repaintAfterReport = false;
-        if (!retryAfterReport)
-            ReportAfterPaint(SfpApp().m_pInstr->LastStatus());
-        return;
+        failure = SfpApp().m_pInstr->LastStatus();
     }
-    m_repaintAfterReport = false;
+    if (std::exchange(m_repaintAfterReport, false))
+        failure.reset(); // the paint after a report fails quietly
+    ReportAfterPaint(held.Release(), failure);
 }
 
 void CSwitchDiagram::DrawPlainFace(QPainter &painter) {
@@ -336,23 +360,40 @@ void CSwitchDiagram::DrawPlainFace(QPainter &painter) {
     painter.restore();
 }
 
-void CSwitchDiagram::ReportAfterPaint(std::int32_t status) {
+void CSwitchDiagram::ReportAfterPaint(const QStringList &messages,
+                                      std::optional<std::int32_t> failure) {
+    if (messages.isEmpty() && !failure) {
+        m_messagesShown.clear(); // the instrument answered without a warning again
+        return;
+    }
     if (m_reportPending)
         return; // one report at a time; paints under its box fail quietly
+    // A warning shows once, not at every paint while the instrument repeats it.
+    QStringList fresh;
+    for (const QString &message : messages)
+        if (!m_messagesShown.contains(message))
+            fresh << message;
+    if (fresh.isEmpty() && !failure)
+        return;
+    m_messagesShown += fresh;
     m_reportPending = true;
     QObject *context = SfpApp().MainFrame();
     if (context == nullptr)
         context = this;
-    QTimer::singleShot(0, context, [self = QPointer<CSwitchDiagram>(this), status] {
-        if (CSfpApp::Current() != nullptr)
-            ReportInstrError(status);
+    QTimer::singleShot(0, context, [self = QPointer<CSwitchDiagram>(this), fresh, failure] {
+        for (const QString &message : fresh)
+            CModal::ShowMessage(message);
+        if (failure && CSfpApp::Current() != nullptr)
+            ReportInstrError(*failure);
         if (self)
-            self->RepaintAfterReport();
+            self->OnReportEnded(failure.has_value());
     });
 }
 
-void CSwitchDiagram::RepaintAfterReport() {
+void CSwitchDiagram::OnReportEnded(bool paintFailed) {
     m_reportPending = false;
+    if (!paintFailed)
+        return;
     // Once: if the instrument still fails, the plain face stays without another
     // box until the operator acts on the diagram again.
     m_repaintAfterReport = true;

@@ -123,5 +123,33 @@ TEST_F(MainPanelBenchTest, AfterAFailedPaintsReportTheDiagramIsDrawnWhole) {
     EXPECT_EQ(screen, Diagram().grab().toImage());
 }
 
+TEST_F(MainPanelBenchTest, AnUnknownFunctionIsWarnedAfterThePaintsOnceAndClicksActOnWhatIsDrawn) {
+    StartOnBench("instr-function-answer-5.json"); // also warns at start-up, outside paints
+    const QString unknown = LoadString(ids::IDS_UNKNOWN_FUNCTION);
+    QTest::qWait(50);
+    ASSERT_TRUE(modal.texts().contains(unknown));
+    modal.boxes.clear();
+    BoxesInsidePaints inside(Diagram(), modal);
+    Diagram().repaint();
+    Diagram().repaint();
+    QScrollBar &scrollBar = *Dialog().ScrollBar();
+    const QPoint rightArrow(scrollBar.width() - 3, scrollBar.height() / 2);
+    for (int column = 0; column < 3; ++column) {
+        QTest::mouseClick(&scrollBar, Qt::LeftButton, {}, rightArrow);
+        QCoreApplication::processEvents(); // the end of the scroll repaints the diagram
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(inside.count, 0);
+    // The diagram's first paints warned already; the instrument repeating it does not.
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(scrollBar.value(), 48);
+    EXPECT_EQ(Diagram().FirstChannel(), 48);
+    EXPECT_EQ(OnScreen(Diagram()), Diagram().grab().toImage());
+    Click(ChannelContact(53)); // drawn as chan053, where chan005 was before the scroll
+    EXPECT_EQ(Switchbox()[53], 1);
+    EXPECT_EQ(Switchbox()[5], 0);
+    EXPECT_EQ(inside.count, 0);
+}
+
 } // namespace
 } // namespace panels_test

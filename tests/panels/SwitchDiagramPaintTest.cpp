@@ -282,5 +282,32 @@ TEST_F(DiagramPaintTest, ThePaintAfterAReportFailsQuietly) {
     EXPECT_TRUE(Diagram().LastGeometry().has_value());
 }
 
+// The instrument's warning about an unknown wiring function comes after the
+// paint, once while the instrument keeps answering it.
+TEST_F(DiagramPaintTest, AnUnknownFunctionIsWarnedOnceAfterThePaints) {
+    Start({});
+    fake->warnUnknownFunction = true;
+    BoxesInsidePaints inside(Diagram(), modal);
+    const QStringList once{LoadString(ids::IDS_UNKNOWN_FUNCTION)};
+    fake->function = 5;
+    Diagram().repaint();
+    Diagram().repaint();
+    EXPECT_TRUE(modal.boxes.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modal.texts(), once);
+    Diagram().repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modal.texts(), once);
+    EXPECT_EQ(Layout().view.end, 64) << "drawn as function 0: 256 channels, 64 shown";
+
+    fake->function = 1; // a known answer, then the unknown one again: a new warning
+    Diagram().repaint();
+    fake->function = 5;
+    Diagram().repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modal.boxes.size(), 2u);
+    EXPECT_EQ(inside.count, 0);
+}
+
 } // namespace
 } // namespace panels_test

@@ -3,7 +3,10 @@
 #ifndef SFP_TESTS_SUPPORT_FAKEINSTRUMENT_H
 #define SFP_TESTS_SUPPORT_FAKEINSTRUMENT_H
 
+#include "app/Modal.h"
 #include "instr/InstrObj.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 #include <cstdint>
 #include <deque>
@@ -83,9 +86,15 @@ public:
         Call("SetFunction " + std::to_string(function));
         m_function = function;
     }
+    // With warnUnknownFunction, as the driver-backed instrument: a function
+    // outside 0..4 is warned about in a box and taken as 0.
     int QueryFunction() override {
         Call("QueryFunction");
         m_function = function;
+        if (warnUnknownFunction && (function < 0 || function > 4)) {
+            CModal::ShowMessage(LoadString(ids::IDS_UNKNOWN_FUNCTION));
+            m_function = 0;
+        }
         return m_function;
     }
 
@@ -110,6 +119,7 @@ public:
     std::string closedList;
     std::string cardType = "KORVANE-TELLMAR,Q7315A,0,A.10.00";
     int function = 1; // what QueryFunction answers
+    bool warnUnknownFunction = false;
 
 private:
     void Call(const std::string &call);
