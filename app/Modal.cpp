@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,13 @@ CModal::BeepObserver &BeepWatcher() {
 }
 
 int g_openCount = 0;
+
+// Actions that came due while a box was open, to be run once none is.
+struct WaitingAction {
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+std::vector<WaitingAction> g_waitingForNoBox;
 int g_holdDepth = 0;
 QStringList g_heldMessages;
 
@@ -49,7 +58,21 @@ int CModal::Run(QDialog &dialog) {
         });
     const int result = dialog.exec();
     --g_openCount;
+    if (g_openCount == 0)
+        for (WaitingAction &waiting : std::exchange(g_waitingForNoBox, {}))
+            if (waiting.context)
+                WhenNoBoxOpen(waiting.context, std::move(waiting.action));
     return result;
+}
+
+void CModal::WhenNoBoxOpen(QObject *context, std::function<void()> action) {
+    QTimer::singleShot(
+        0, context, [context = QPointer<QObject>(context), action = std::move(action)]() mutable {
+            if (g_openCount > 0)
+                g_waitingForNoBox.push_back({context, std::move(action)});
+            else
+                action();
+        });
 }
 
 void CModal::Beep() {

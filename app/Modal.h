@@ -8,6 +8,7 @@
 #include <functional>
 
 class QDialog;
+class QObject;
 class QWidget;
 
 class CModal {
@@ -29,6 +30,10 @@ public:
     // and gives the texts kept since HoldMessages, in order.
     static void HoldMessages();
     static QStringList ReleaseMessages();
+
+    // Runs action from the event loop at a moment when no box is open (never
+    // inside the loop of another box); not at all once context is gone.
+    static void WhenNoBoxOpen(QObject *context, std::function<void()> action);
 
     static void SetObserver(Observer observer);
     static void SetBeepObserver(BeepObserver observer);

@@ -16,6 +16,10 @@ namespace {
 constexpr int kMaxQueuedReports = 64;
 constexpr qsizetype kMaxReportLength = 299; // the report's text buffer holds 300 characters
 
+// Reports under way: a report that starts inside another's box leaves the refresh
+// timer to the outermost one.
+int g_reportsUnderWay = 0;
+
 QString ErrorText(const QString &format, int code, const std::string &message) {
     QString text = format;
     text.replace(QLatin1String("%ld"), QString::number(code));
@@ -41,6 +45,7 @@ void ShowQueuedErrors(CInstrObj &instrument, const QString &format) {
 void ReportInstrError(std::int32_t status) {
     CSfpApp &app = SfpApp();
     const QString format = LoadString(ids::IDS_INSTR_REPORTS_ERROR);
+    ++g_reportsUnderWay;
     if (CMainFrame *frame = app.MainFrame())
         frame->StopRefreshTimer();
     CInstrObj *instrument = app.m_pInstr.get();
@@ -54,6 +59,8 @@ void ReportInstrError(std::int32_t status) {
     } else {
         CModal::ShowMessage(LoadString(ids::IDS_API_FAILURE));
     }
+    if (--g_reportsUnderWay > 0)
+        return;
     if (CMainFrame *frame = app.MainFrame())
         frame->StartRefreshTimer();
 }

@@ -19,7 +19,6 @@
 #include <QPen>
 #include <QPointer>
 #include <QPolygon>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -380,7 +379,8 @@ void CSwitchDiagram::ReportAfterPaint(const QStringList &messages,
     QObject *context = SfpApp().MainFrame();
     if (context == nullptr)
         context = this;
-    QTimer::singleShot(0, context, [self = QPointer<CSwitchDiagram>(this), fresh, failure] {
+    // After the paint, and after any report whose box is up now (one report at a time).
+    CModal::WhenNoBoxOpen(context, [self = QPointer<CSwitchDiagram>(this), fresh, failure] {
         for (const QString &message : fresh)
             CModal::ShowMessage(message);
         if (failure && CSfpApp::Current() != nullptr)

@@ -49,6 +49,20 @@ protected:
     CFakeInstrument *instr = nullptr;
 };
 
+// A report that starts inside another report's box leaves the refresh stopped
+// until the outer report has ended.
+TEST_F(ReportInstrErrorTest, ARefreshResumesOnlyWhenTheOutermostReportHasEnded) {
+    bool runningAfterInnerReport = true;
+    modal.SetInsideBoxAction([&] {
+        ReportInstrError(STATUS_VI_ERROR_TMO);
+        runningAfterInnerReport = Frame().IsRefreshTimerRunning();
+    });
+    ReportInstrError(STATUS_VI_ERROR_TMO);
+    EXPECT_EQ(modal.boxes.size(), 2u);
+    EXPECT_FALSE(runningAfterInnerReport);
+    ExpectTimerRunsAt300();
+}
+
 TEST_F(ReportInstrErrorTest, EachQueuedErrorGetsABeepAndABox) {
     instr->errors = {{-222, "Data out of range"}, {-310, "System error"}};
     ReportInstrError(INSTR_ERROR_DETECTED);

@@ -36,6 +36,7 @@ void CModalRecorder::Answer(QDialog *dialog) {
     const CSfpApp *app = CSfpApp::Current();
     record.refreshTimerRunning =
         app != nullptr && app->MainFrame() != nullptr && app->MainFrame()->IsRefreshTimerRunning();
+    record.openBoxes = CModal::OpenCount();
     boxes.push_back(record);
     m_beepsAtBox.push_back(beeps);
     if (m_insideBox) {

@@ -19,6 +19,7 @@ public:
         QString text;
         QStringList buttons;              // texts of the box's buttons
         bool refreshTimerRunning = false; // timer 1's state while the box was up
+        int openBoxes = 0;                // modal boxes open then, this one included
     };
 
     // Answers a dialog that is not a message box (return after closing it).
