@@ -18,6 +18,7 @@
 #include "res/StringTable.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLayout>
@@ -219,6 +220,23 @@ void CMainFrame::OnAbout() {
 
 void CMainFrame::OnExit() {
     close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event) {
+    m_bClosing = true;
+    StopRefreshTimer();
+    if (CModal::OpenCount() > 0)
+        EndAfterOpenBoxes();
+    QMainWindow::closeEvent(event);
+}
+
+// Closed from inside the event loop of one of its own boxes, whose caller goes
+// on once the box has returned: the boxes end first, and the frame (with the
+// panels and the instrument) goes only once no box is open.
+void CMainFrame::EndAfterOpenBoxes() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    CModal::CloseAll();
+    CModal::WhenNoBoxOpen(this, [this] { deleteLater(); });
 }
 
 void CMainFrame::SwitchToPanel(const QString &name) {

@@ -35,6 +35,9 @@ public:
     bool IsRefreshTimerRunning() const { return m_timer.isActive(); }
     int RefreshInterval() const { return m_timerInterval; }
 
+    // From the close request on: no report runs and no box opens.
+    bool IsClosing() const { return m_bClosing; }
+
     // Where the panel dialogs sit: the area inside the sunken client edge.
     QWidget *ClientArea() const;
     // Resizes the frame, keeping its top-left corner, so that the client area is size.
@@ -47,12 +50,15 @@ public:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildMenu();
     void OnTimer();
+    void EndAfterOpenBoxes();
 
     bool m_bInTick = false;
+    bool m_bClosing = false;
     QBasicTimer m_timer;
     int m_timerInterval = 0;
     QFrame *m_clientEdge = nullptr;

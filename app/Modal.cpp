@@ -26,6 +26,13 @@ CModal::BeepObserver &BeepWatcher() {
 }
 
 int g_openCount = 0;
+std::vector<QPointer<QDialog>> g_openDialogs;
+
+bool MainFrameIsClosing() {
+    const CSfpApp *app = CSfpApp::Current();
+    const CMainFrame *frame = app != nullptr ? app->MainFrame() : nullptr;
+    return frame != nullptr && frame->IsClosing();
+}
 
 // Actions that came due while a box was open, to be run once none is.
 struct WaitingAction {
@@ -50,19 +57,31 @@ void CModal::ShowMessage(const QString &text) {
 }
 
 int CModal::Run(QDialog &dialog) {
+    if (MainFrameIsClosing())
+        return QDialog::Rejected;
     ++g_openCount;
+    g_openDialogs.emplace_back(&dialog);
     if (DialogObserver())
         QTimer::singleShot(0, &dialog, [&dialog] {
             if (DialogObserver())
                 DialogObserver()(&dialog);
         });
     const int result = dialog.exec();
+    std::erase_if(g_openDialogs, [&dialog](const QPointer<QDialog> &open) {
+        return open.isNull() || open == &dialog;
+    });
     --g_openCount;
     if (g_openCount == 0)
         for (WaitingAction &waiting : std::exchange(g_waitingForNoBox, {}))
             if (waiting.context)
                 WhenNoBoxOpen(waiting.context, std::move(waiting.action));
     return result;
+}
+
+void CModal::CloseAll() {
+    for (const QPointer<QDialog> &dialog : g_openDialogs)
+        if (dialog)
+            dialog->reject();
 }
 
 void CModal::WhenNoBoxOpen(QObject *context, std::function<void()> action) {

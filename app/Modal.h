@@ -20,7 +20,8 @@ public:
 
     // A warning box: application title as caption, exclamation icon, one OK button.
     static void ShowMessage(const QString &text);
-    // Runs dialog modally; returns its result code.
+    // Runs dialog modally; returns its result code. Once the main frame is
+    // closing no box opens (the result is QDialog::Rejected).
     static int Run(QDialog &dialog);
     // The default system beep.
     static void Beep();
@@ -34,6 +35,9 @@ public:
     // Runs action from the event loop at a moment when no box is open (never
     // inside the loop of another box); not at all once context is gone.
     static void WhenNoBoxOpen(QObject *context, std::function<void()> action);
+
+    // Ends every box open now, as if it were cancelled.
+    static void CloseAll();
 
     static void SetObserver(Observer observer);
     static void SetBeepObserver(BeepObserver observer);

@@ -27,12 +27,27 @@ QString ErrorText(const QString &format, int code, const std::string &message) {
     return text.left(kMaxReportLength);
 }
 
-void ShowQueuedErrors(CInstrObj &instrument, const QString &format) {
-    instrument.DeviceClear();
+bool FrameIsClosing(const CSfpApp &app) {
+    const CMainFrame *frame = app.MainFrame();
+    return frame != nullptr && frame->IsClosing();
+}
+
+// The instrument as it is now: a box's event loop may outlast it, so it is
+// looked up afresh after every box, never kept across one.
+CInstrObj *InstrumentNow(const CSfpApp &app) {
+    return FrameIsClosing(app) ? nullptr : app.m_pInstr.get();
+}
+
+void ShowQueuedErrors(const CSfpApp &app, const QString &format) {
+    if (CInstrObj *instrument = InstrumentNow(app))
+        instrument->DeviceClear();
     for (int report = 0; report < kMaxQueuedReports; ++report) {
+        CInstrObj *instrument = InstrumentNow(app);
+        if (instrument == nullptr)
+            return;
         int code = 0; // stays 0, an empty queue, when the query writes no code
         std::string message;
-        instrument.ErrorQuery(code, message);
+        instrument->ErrorQuery(code, message);
         if (code == 0)
             return;
         CModal::Beep();
@@ -44,16 +59,16 @@ void ShowQueuedErrors(CInstrObj &instrument, const QString &format) {
 
 void ReportInstrError(std::int32_t status) {
     CSfpApp &app = SfpApp();
+    if (FrameIsClosing(app))
+        return; // the operator is leaving: nothing more to tell
     const QString format = LoadString(ids::IDS_INSTR_REPORTS_ERROR);
     ++g_reportsUnderWay;
     if (CMainFrame *frame = app.MainFrame())
         frame->StopRefreshTimer();
-    CInstrObj *instrument = app.m_pInstr.get();
     if (status == INSTR_ERROR_DETECTED) {
-        if (instrument != nullptr)
-            ShowQueuedErrors(*instrument, format);
+        ShowQueuedErrors(app, format);
     } else if (status == STATUS_VI_ERROR_TMO) {
-        if (instrument != nullptr)
+        if (CInstrObj *instrument = InstrumentNow(app))
             instrument->DeviceClear();
         CModal::ShowMessage(LoadString(ids::IDS_TIME_OUT));
     } else {
@@ -61,6 +76,6 @@ void ReportInstrError(std::int32_t status) {
     }
     if (--g_reportsUnderWay > 0)
         return;
-    if (CMainFrame *frame = app.MainFrame())
+    if (CMainFrame *frame = app.MainFrame(); frame != nullptr && !frame->IsClosing())
         frame->StartRefreshTimer();
 }

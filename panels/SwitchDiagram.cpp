@@ -132,6 +132,11 @@ private:
     bool m_released = false;
 };
 
+bool ProgramIsEnding() {
+    const CSfpApp *app = CSfpApp::Current();
+    return app == nullptr || app->MainFrame() == nullptr || app->MainFrame()->IsClosing();
+}
+
 bool IsRelayIndex(int relayIndex) {
     return relayIndex >= 0 && relayIndex < RELAY_STATE_COUNT;
 }
@@ -381,9 +386,11 @@ void CSwitchDiagram::ReportAfterPaint(const QStringList &messages,
         context = this;
     // After the paint, and after any report whose box is up now (one report at a time).
     CModal::WhenNoBoxOpen(context, [self = QPointer<CSwitchDiagram>(this), fresh, failure] {
+        if (ProgramIsEnding())
+            return; // nothing is reported once the frame is closing
         for (const QString &message : fresh)
             CModal::ShowMessage(message);
-        if (failure && CSfpApp::Current() != nullptr)
+        if (failure)
             ReportInstrError(*failure);
         if (self)
             self->OnReportEnded(failure.has_value());

@@ -63,6 +63,20 @@ TEST_F(ReportInstrErrorTest, ARefreshResumesOnlyWhenTheOutermostReportHasEnded) 
     ExpectTimerRunsAt300();
 }
 
+// The instrument object may go while a box is up: the report looks it up afresh
+// after every box and never touches the one it started with again.
+TEST_F(ReportInstrErrorTest, AnInstrumentGoneWhileABoxIsUpIsNotTouchedAgain) {
+    instr->errors = {{-222, "Data out of range"}, {-310, "System error"}};
+    modal.SetInsideBoxAction([this] {
+        auto successor = std::make_unique<CFakeInstrument>();
+        instr = successor.get();
+        app->m_pInstr = std::move(successor); // the first one is freed
+    });
+    ReportInstrError(INSTR_ERROR_DETECTED);
+    EXPECT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(ReporterCalls(), std::vector<std::string>{"ErrorQuery"}) << "asked the successor";
+}
+
 TEST_F(ReportInstrErrorTest, EachQueuedErrorGetsABeepAndABox) {
     instr->errors = {{-222, "Data out of range"}, {-310, "System error"}};
     ReportInstrError(INSTR_ERROR_DETECTED);

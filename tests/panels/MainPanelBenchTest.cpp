@@ -1,7 +1,14 @@
 // The main panel against the simulated switchbox: the real driver library
 // over the simulated VISA library, one bench file per case.
+#include "app/Modal.h"
 #include "instr/InstrObj.h"
 #include "tests/panels/MainPanelTestSupport.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 
 namespace panels_test {
 namespace {
@@ -149,6 +156,80 @@ TEST_F(MainPanelBenchTest, AnUnknownFunctionIsWarnedAfterThePaintsOnceAndClicksA
     EXPECT_EQ(Switchbox()[53], 1);
     EXPECT_EQ(Switchbox()[5], 0);
     EXPECT_EQ(inside.count, 0);
+}
+
+// Exit chosen while a failed paint's report is up, or before it has run: the
+// frame goes once its boxes have ended, through shut-down, and no report follows.
+class ExitWhileAReportIsDueTest : public MainPanelBenchTest {
+protected:
+    // The program on a bench whose every function query times out, past its two
+    // start-up reports; the diagram's first paint has not happened yet.
+    void StartFailing() {
+        UseBench(QStringLiteral("instr-function-timeout.json"));
+        StartApp();
+        ASSERT_TRUE(app->m_pInstr->m_live);
+        ASSERT_EQ(modal.boxes.size(), 2u) << modal.texts().join(QLatin1Char('|')).toStdString();
+        frame = &Frame();
+    }
+
+    // Boxes from now on: the operator's action comes from the next box's own event
+    // loop, and nobody answers that box (closing the frame must end it); any later
+    // box is answered after a while.
+    void WhileTheNextBoxIsUp(std::function<void()> action) {
+        CModal::SetObserver([this, action](QDialog *box) {
+            if (++laterBoxes == 1)
+                QTimer::singleShot(0, frame.data(), action);
+            else
+                QTimer::singleShot(kBoxUpMs, box, [box] { box->accept(); });
+        });
+    }
+
+    // Runs an event loop, as the program's own, until the frame is gone.
+    void RunUntilTheFrameIsGone() {
+        QEventLoop loop;
+        QObject::connect(frame.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kPatienceMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    void ExpectShutDown() {
+        EXPECT_TRUE(frame.isNull());
+        EXPECT_TRUE(app->m_panels.empty());
+        EXPECT_EQ(app->m_pInstr, nullptr);
+    }
+
+    static constexpr int kBoxUpMs = 200;
+    static constexpr int kPatienceMs = 5000;
+    QPointer<CMainFrame> frame;
+    int laterBoxes = 0;
+};
+
+TEST_F(ExitWhileAReportIsDueTest, ExitFromInsideTheReportsBoxEndsTheFrameAfterTheBox) {
+    StartFailing();
+    WhileTheNextBoxIsUp([this] { frame->OnCommand(ids::ID_APP_EXIT); });
+    RunUntilTheFrameIsGone();
+    ExpectShutDown();
+    EXPECT_EQ(laterBoxes, 1) << "no report after the exit";
+}
+
+TEST_F(ExitWhileAReportIsDueTest, TheCloseBoxFromInsideTheReportsBoxEndsTheFrameAfterTheBox) {
+    StartFailing();
+    WhileTheNextBoxIsUp([this] { frame->close(); });
+    RunUntilTheFrameIsGone();
+    ExpectShutDown();
+    EXPECT_EQ(laterBoxes, 1) << "no report after the close";
+}
+
+TEST_F(ExitWhileAReportIsDueTest, NoReportRunsOnceTheFrameIsClosing) {
+    StartFailing();
+    WhileTheNextBoxIsUp([] {});
+    QTimer::singleShot(0, frame.data(), [this] {
+        Diagram().repaint(); // fails; its report is due
+        frame->OnCommand(ids::ID_APP_EXIT);
+    });
+    RunUntilTheFrameIsGone();
+    ExpectShutDown();
+    EXPECT_EQ(laterBoxes, 0);
 }
 
 } // namespace
