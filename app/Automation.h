@@ -10,11 +10,12 @@
 #include <QPointer>
 #include <QString>
 
-class CMainFrame;
 class QEvent;
 class QWidget;
 
 namespace sfp {
+
+class CMainFrame;
 
 class CAutomation : public QObject {
     Q_OBJECT

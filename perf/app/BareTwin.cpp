@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace sfp {
 namespace {
 
 constexpr int kGiveUpMs = 20000;
@@ -56,8 +57,10 @@ void BuildMenu(QMainWindow &window) {
 }
 
 } // namespace
+} // namespace sfp
 
 int main(int argc, char **argv) {
+    using namespace sfp;
     int width = 0;
     int height = 0;
     if (argc != 2 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||

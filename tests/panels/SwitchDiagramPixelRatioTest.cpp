@@ -8,8 +8,9 @@
 #include <QImage>
 #include <QString>
 
-namespace panels_test {
 namespace sfp {
+
+namespace panels_test {
 
 namespace {
 

@@ -42,6 +42,7 @@ void CModalRecorder::Answer(QDialog *dialog) {
     record.refreshTimerRunning =
         app != nullptr && app->MainFrame() != nullptr && app->MainFrame()->IsRefreshTimerRunning();
     record.cursor = ShownCursor();
+    record.openBoxes = modal::OpenCount();
     boxes.push_back(record);
     m_beepsAtBox.push_back(beeps);
     if (m_insideBox) {

@@ -22,6 +22,7 @@ public:
         QStringList buttons;                      // texts of the box's buttons
         bool refreshTimerRunning = false;         // the refresh timer's state while the box was up
         Qt::CursorShape cursor = Qt::ArrowCursor; // the cursor shown while the box was up
+        int openBoxes = 0;                        // modal boxes open then, this one included
     };
 
     // Answers a dialog that is not a message box (return after closing it).
