@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -250,6 +251,36 @@ TEST_P(LanResourceTest, LongMessageArrivesWhole) {
     EXPECT_EQ(Write(vi, "ROUT:CLOS (@" + list + ")\n"), VI_SUCCESS);
     EXPECT_EQ(Query(vi, "ROUT:CLOS? (@10007)\n"), "1\n");
     EXPECT_EQ(Query(vi, "SYST:ERR?\n"), "0,\"No error\"\n");
+}
+
+TEST_P(LanResourceTest, ShortReadsGiveTheAnswerInPieces) {
+    StartServer(kDefaultBench);
+    const ViSession vi = Open(Name());
+    ASSERT_NE(vi, VI_NULL);
+    m_visa.SetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_FALSE);
+    m_visa.SetAttribute(vi, VI_ATTR_TMO_VALUE, 200);
+    ASSERT_EQ(Write(vi, "*IDN?\n"), VI_SUCCESS);
+    std::array<ViByte, 16> buffer{};
+    std::string answer;
+    std::vector<ViStatus> statuses;
+    ViUInt32 read = 0;
+    for (ViStatus status = VI_SUCCESS_MAX_CNT;
+         status == VI_SUCCESS_MAX_CNT && statuses.size() < 5;) {
+        status = m_visa.Read(vi, buffer.data(), 16, &read);
+        statuses.push_back(status);
+        answer.append(reinterpret_cast<const char *>(buffer.data()), read);
+    }
+    // 36 bytes: two full buffers, then the rest; VXI-11 marks the end of the
+    // message, a raw socket without the termination character only times out.
+    EXPECT_EQ(answer, kIdn);
+    EXPECT_EQ(statuses, (std::vector<ViStatus>{VI_SUCCESS_MAX_CNT, VI_SUCCESS_MAX_CNT,
+                                               GetParam() ? VI_SUCCESS : VI_ERROR_TMO}));
+    // With the termination character on, a read ends on it.
+    m_visa.SetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+    m_visa.SetAttribute(vi, VI_ATTR_TERMCHAR, ',');
+    ASSERT_EQ(Write(vi, "ROUT:CLOS? (@10005,10006)\n"), VI_SUCCESS);
+    EXPECT_EQ(m_visa.Read(vi, buffer.data(), 16, &read), VI_SUCCESS_TERM_CHAR);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(buffer.data()), read), "0,");
 }
 
 INSTANTIATE_TEST_SUITE_P(InstrAndSocket, LanResourceTest, testing::Bool(),
