@@ -4,6 +4,7 @@
 #include "simvisa/SimVisa.h"
 #include "simvisa/lan/RecordAssembler.h"
 #include "simvisa/lan/RpcClient.h"
+#include "simvisa/lan/RpcMessage.h"
 #include "simvisa/lan/TcpStream.h"
 #include "simvisa/lan/Vxi11.h"
 #include "simvisa/lan/XdrReader.h"
@@ -11,6 +12,7 @@
 #include "tests/simvisa-server/ServerProcess.h"
 #include "tests/simvisa/TempFile.h"
 
+#include <arpa/inet.h>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,7 +21,10 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
 #include <vector>
 
@@ -474,6 +479,49 @@ TEST_F(ServerTest, BadCallsGetTheProtocolsErrors) {
         CXdrReader(results).Int32(error);
         EXPECT_EQ(error, expected);
     }
+}
+
+TEST_F(ServerTest, PortmapperTellsTheCoreChannelOverUdpToo) {
+    StartServer(kDefaultBench);
+    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(m_server->Port("portmapper-udp")));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait{5, 0};
+    ::setsockopt(udp, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    struct SCase {
+        std::uint32_t program;
+        std::uint32_t protocol;
+        int port;
+    };
+    for (const SCase &c : {SCase{vxi11::kCoreProgram, vxi11::kProtocolTcp, m_server->Port("vxi11")},
+                           SCase{vxi11::kCoreProgram, vxi11::kProtocolUdp, 0},
+                           SCase{vxi11::kAbortProgram, vxi11::kProtocolTcp, 0}}) {
+        const std::string call = simvisa::CRpcMessage::Call(
+            77, vxi11::kPortmapProgram, vxi11::kPortmapVersion, vxi11::kPortmapGetPort,
+            CXdrWriter()
+                .UInt32(c.program)
+                .UInt32(vxi11::kVersion)
+                .UInt32(c.protocol)
+                .UInt32(0)
+                .Bytes());
+        ASSERT_EQ(::sendto(udp, call.data(), call.size(), 0, reinterpret_cast<sockaddr *>(&address),
+                           sizeof address),
+                  static_cast<ssize_t>(call.size()));
+        std::array<char, 256> reply{};
+        const ssize_t got = ::recv(udp, reply.data(), reply.size(), 0);
+        ASSERT_GT(got, 0);
+        std::uint32_t xid = 0;
+        const auto decoded =
+            simvisa::CRpcMessage::DecodeReply({reply.data(), static_cast<std::size_t>(got)}, xid);
+        ASSERT_TRUE(decoded);
+        std::uint32_t port = 1;
+        EXPECT_TRUE(CXdrReader(decoded->results).UInt32(port));
+        EXPECT_EQ(static_cast<int>(port), c.port);
+    }
+    ::close(udp);
 }
 
 TEST_F(ServerTest, LinksBeyondTheLimitAreRefused) {
