@@ -577,10 +577,15 @@ private:
             const bool listInList = i + 1 < m_levels.size() && m_levels[i + 1].list;
             if (m_levels[i].list && listInList)
                 break;
-            if (m_levels[i].list)
-                path += "[" + std::to_string(m_levels[i].elements) + "]";
-            else
-                path += (path.empty() ? "" : ".") + m_levels[i].key;
+            if (m_levels[i].list) {
+                path += '[';
+                path += std::to_string(m_levels[i].elements);
+                path += ']';
+            } else {
+                if (!path.empty())
+                    path += '.';
+                path += m_levels[i].key;
+            }
         }
         return path.empty() ? "bench" : path;
     }

@@ -60,10 +60,14 @@ std::string CTcpStream::AddressText(const void *sockaddrStorage, bool withPort) 
         inet_ntop(AF_INET, &v4Address.sin_addr, text.data(), text.size());
         port = ntohs(v4Address.sin_port);
     }
+    std::string result(text.data());
     if (!withPort)
-        return text.data();
-    return (v6 ? "[" + std::string(text.data()) + "]" : std::string(text.data())) + ":" +
-           std::to_string(port);
+        return result;
+    if (v6)
+        result = '[' + result + ']';
+    result += ':';
+    result += std::to_string(port);
+    return result;
 }
 
 void CTcpStream::Close() {
