@@ -2,8 +2,8 @@
 #include "app/DisplayOpener.h"
 #include "app/MainFrame.h"
 #include "app/SfpApp.h"
-#include "sfp/Installation.h"
 #include "panels/PanelFactory.h"
+#include "sfp/Installation.h"
 
 #include <QApplication>
 #include <QStringList>

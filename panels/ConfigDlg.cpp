@@ -195,7 +195,8 @@ bool CConfigDlg::FilterArrows(QObject *watched, QEvent *event) {
 void CConfigDlg::OnFunctionSelected(int index) {
     // Busy until any report of a failure has been acknowledged.
     const CBusy busy(m_panel.Context().op);
-    if (CallInstrument(m_panel.Context().op, Instrument(), [&] { Instrument().SetFunction(index); }))
+    if (CallInstrument(m_panel.Context().op, Instrument(),
+                       [&] { Instrument().SetFunction(index); }))
         m_panel.Context().frame.ShowEveryRelayOpen(); // setting the function opens them
 }
 

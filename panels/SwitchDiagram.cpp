@@ -386,8 +386,8 @@ void CSwitchDiagram::ReportAfterPaint(const QStringList &messages,
     // The report runs while the frame lives, and with it the panel's context; after the
     // paint, and after any report whose box is up now (one report at a time).
     const CPanelContext *panelContext = &m_panel.Context();
-    modal::WhenNoBoxOpen(&panelContext->frame, [self = QPointer<CSwitchDiagram>(this),
-                                                panelContext, fresh, failure] {
+    modal::WhenNoBoxOpen(&panelContext->frame, [self = QPointer<CSwitchDiagram>(this), panelContext,
+                                                fresh, failure] {
         if (panelContext->frame.IsClosing())
             return; // nothing is reported once the frame is closing
         for (const QString &message : fresh)

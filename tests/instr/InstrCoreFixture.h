@@ -49,8 +49,9 @@ protected:
     // program does.
     void Connect(const QString &bench, const std::string &resource) {
         setenv("SFP_VISA_LIBRARY", SFP_BIN_DIR "/libsimvisa.so", 1);
-        const QString path =
-            bench.startsWith(QLatin1Char('/')) ? bench : QStringLiteral(SFP_TEST_BENCHES "/") + bench;
+        const QString path = bench.startsWith(QLatin1Char('/'))
+                                 ? bench
+                                 : QStringLiteral(SFP_TEST_BENCHES "/") + bench;
         setenv("SIMVISA_BENCH", path.toLocal8Bit().constData(), 1);
         CConnectOptions options;
         options.resource = resource;
