@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 #include <utility>
 
 namespace sfp {
@@ -23,9 +24,32 @@ namespace {
 CSfpApp *g_app = nullptr;
 constexpr int kLiveGreen = 255;
 
+constexpr char kResourceNameOption = 'a';
+
+constexpr const char *kStyleName = "Fusion";
+
+// The panels' look is the program's own: one style, whatever the desktop or a
+// -style option asks for.
+void UseTheProgramsStyle() {
+    QApplication::setStyle(QString::fromLatin1(kStyleName));
+}
+
+// The style's light colours for every role of every group, each marked as set so
+// that none is taken from the desktop's (perhaps dark) palette.
+QPalette CompleteLightPalette() {
+    QPalette palette = QApplication::style()->standardPalette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (role != QPalette::NoRole) {
+                const auto colorRole = static_cast<QPalette::ColorRole>(role);
+                palette.setBrush(group, colorRole, palette.brush(group, colorRole));
+            }
+    return palette;
+}
+
 // The program-wide dialog colours, and classic button colours for the drawn controls.
 void SetDialogColors() {
-    QPalette palette = QApplication::palette();
+    QPalette palette = CompleteLightPalette();
     const QColor background(192, 192, 192);
     const QColor text(0, 0, 0);
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -70,6 +94,7 @@ CMainFrame *CSfpApp::MainFrame() const {
 }
 
 bool CSfpApp::StartUp() {
+    UseTheProgramsStyle();
     SetDialogColors();
     dialog_builder::RegisterFontSubstitutions();
     QApplication::setWindowIcon(
@@ -133,9 +158,11 @@ short CSfpApp::InterfaceType() const {
 }
 
 qsizetype CSfpApp::FindOption(char letter) const {
+    const QString text =
+        letter == kResourceNameOption ? m_lowerCommandLine : TextOutsideResourceName();
     for (const char prefix : {'/', '-'}) {
         const QString option = QString(QLatin1Char(prefix)) + QLatin1Char(letter);
-        const qsizetype at = m_lowerCommandLine.indexOf(option);
+        const qsizetype at = text.indexOf(option);
         if (at >= 0)
             return at;
     }
@@ -146,7 +173,7 @@ bool CSfpApp::HasOption(char letter) const {
     return FindOption(letter) >= 0;
 }
 
-QString CSfpApp::OptionArgument(char letter) const {
+CSfpApp::TextSpan CSfpApp::ArgumentSpan(char letter) const {
     const qsizetype at = FindOption(letter);
     if (at < 0)
         return {};
@@ -156,7 +183,21 @@ QString CSfpApp::OptionArgument(char letter) const {
     qsizetype end = m_lowerCommandLine.indexOf(QLatin1Char(' '), start);
     if (end < 0)
         end = m_lowerCommandLine.size();
-    return m_lowerCommandLine.mid(start, end - start);
+    return {start, end - start};
+}
+
+QString CSfpApp::OptionArgument(char letter) const {
+    const TextSpan argument = ArgumentSpan(letter);
+    return m_lowerCommandLine.mid(argument.start, argument.length);
+}
+
+// A resource name such as "tcpip0::lab-rack7::inst0::instr" holds option letters that
+// the operator did not give: the name is blanked out before other options are looked for.
+QString CSfpApp::TextOutsideResourceName() const {
+    QString text = m_lowerCommandLine;
+    const TextSpan name = ArgumentSpan(kResourceNameOption);
+    text.replace(name.start, name.length, QString(name.length, QLatin1Char(' ')));
+    return text;
 }
 
 } // namespace sfp

@@ -42,7 +42,8 @@ public:
     short InterfaceType() const;
 
     // Command line: an option is its two-character text ("/a" or "-a" for
-    // letter 'a') found anywhere in the lower-cased arguments.
+    // letter 'a') found anywhere in the lower-cased arguments, except inside the
+    // resource name that "/a" takes.
     bool HasOption(char letter) const;
     // The argument after the option (the slash form first), lower case; empty when absent.
     QString OptionArgument(char letter) const;
@@ -67,7 +68,15 @@ public:
     bool m_bPolling = false;
 
 private:
+    struct TextSpan {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+
     qsizetype FindOption(char letter) const;
+    // Where the argument of an option lies in the lower-cased command line; empty when absent.
+    TextSpan ArgumentSpan(char letter) const;
+    QString TextOutsideResourceName() const;
 
     QString m_commandLine;
     QString m_lowerCommandLine;

@@ -18,6 +18,9 @@
 
 namespace {
 
+using simvisa::CBench;
+using simvisa::CSimVisa;
+
 struct SBench {
     SBench() {
         unsetenv(CSimVisa::kBenchVariable);
