@@ -79,6 +79,7 @@ void CMainFrame::BuildMenu() {
             }
             QAction *action = menu->addAction(QString::fromLatin1(item.text));
             action->setData(item.commandId);
+            action->setCheckable(item.checkable);
             const int id = item.commandId;
             connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         }
@@ -185,12 +186,15 @@ void CMainFrame::OnSelfTest() {
 }
 
 void CMainFrame::OnTogglePolling() {
-    CSfpApp &app = m_app;
-    app.m_bPolling = !app.m_bPolling;
+    SetContinuousUpdate(!m_app.m_bPolling);
+}
+
+void CMainFrame::SetContinuousUpdate(bool on) {
+    m_app.m_bPolling = on;
     for (QAction *action : menuBar()->findChildren<QAction *>())
         if (action->data().toInt() == ids::ID_TOGGLE_POLLING) {
             action->setCheckable(true);
-            action->setChecked(app.m_bPolling);
+            action->setChecked(on);
         }
 }
 

@@ -29,6 +29,9 @@ public:
     void OnReset();
     void OnSelfTest();
     void OnTogglePolling();
+    // Switches continuous update (the refresh timer's reads) on or off, with
+    // the check mark of its menu item.
+    void SetContinuousUpdate(bool on);
     void OnHelpContents();
     void OnAbout();
     void OnExit();

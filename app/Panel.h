@@ -40,6 +40,10 @@ public:
 protected:
     // Records dialog as this panel's shown dialog (Show's last step).
     void Shown(QWidget *dialog) { m_pDlg = dialog; }
+    // A tick's read failed and was reported: the operator switches continuous
+    // update on again when the instrument is back, rather than getting a box
+    // at every tick.
+    void StopContinuousUpdate();
 
 private:
     const CPanelContext &m_context;

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace kvq7315s {
 
@@ -37,6 +39,23 @@ ViStatus PrepareInstrument(const CInstrIo &io, bool idQuery, bool reset) {
     }
     const ViStatus status = reset ? io.Write("*RST\n") : VI_SUCCESS;
     return status < 0 ? status : io.Write("*CLS\n");
+}
+
+// A raw socket has no end-of-message signal but the line feed that ends every answer of
+// the switchbox: its reads must end there (the socket's VISA default is off).
+bool IsSocketResource(std::string_view name) {
+    constexpr std::string_view kSocketSuffix = "::SOCKET";
+    if (name.size() < kSocketSuffix.size())
+        return false;
+    const std::string_view suffix = name.substr(name.size() - kSocketSuffix.size());
+    return std::equal(suffix.begin(), suffix.end(), kSocketSuffix.begin(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+ViStatus EndReadsAtLineFeed(const CVisaLibrary::Functions &visa, ViSession session) {
+    const ViStatus status = visa.setAttribute(session, VI_ATTR_TERMCHAR, '\n');
+    return status < 0 ? status : visa.setAttribute(session, VI_ATTR_TERMCHAR_EN, VI_TRUE);
 }
 
 // A session and its resource manager while an init prepares them: closed again unless kept.
@@ -115,6 +134,11 @@ ViStatus CDriver::Init(ViConstRsrc resourceName, ViBoolean idQuery, ViBoolean re
     if (status < 0)
         return status;
     opening.Hold(session);
+    // A resource name is at most a find buffer long.
+    if (IsSocketResource(std::string_view(resourceName, ::strnlen(resourceName, VI_FIND_BUFLEN))))
+        status = EndReadsAtLineFeed(*visa, session);
+    if (status < 0)
+        return status;
     status =
         PrepareInstrument(CInstrIo(*visa, session, false), idQuery == VI_TRUE, reset == VI_TRUE);
     if (status < 0)

@@ -251,6 +251,7 @@ bool CInstrConnector::IsCandidate(const std::string &name) {
         return true;
     switch (interfaceType) {
     case VI_INTF_GPIB:
+    case VI_INTF_TCPIP: // a LAN switchbox, or one behind a LAN-to-GPIB gateway: asked as on GPIB
         return IsGpibSwitchbox(session);
     case VI_INTF_VXI:
     case VI_INTF_GPIB_VXI:

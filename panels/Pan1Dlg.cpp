@@ -9,6 +9,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +30,8 @@ constexpr int kThumbSlack = 3;                // a thumb a little short of a col
 constexpr int kBodyInset = 2;
 constexpr int kBodyEdgeWidth = 2;
 constexpr int kLampBackground = 192;
+constexpr int kFieldTextInset = 3; // a field's text face inside its frame
+constexpr int kFieldGap = 4;       // between a widened field and the control beside it
 
 QColor LampBackground() {
     return {kLampBackground, kLampBackground, kLampBackground};
@@ -102,7 +105,7 @@ void CPan1Dlg::Initialise() {
 
     // Where the instrument is.
     ShowSlotNumber();
-    m_instrumentField.ShowText(context.connection.m_addressText);
+    ShowAddressText(context.connection.m_addressText);
 
     // The switch diagram and its scroll bar.
     m_pDiagram = std::make_unique<CSwitchDiagram>(*this, m_panel);
@@ -137,6 +140,40 @@ void CPan1Dlg::ShowSlotNumber() {
         label->hide();
 }
 
+void CPan1Dlg::ShowAddressText(const QString &address) {
+    const QFontMetrics metrics(font()); // the dialog is the field's font window
+    const int margins = 2 * kFieldTextInset + 1;
+    const int needed = metrics.horizontalAdvance(address) + margins;
+    if (needed > m_instrumentField.width()) {
+        // A longer name (a LAN resource's) widens the field along its line as
+        // far as the next control shown there; what still does not fit is
+        // elided in the middle, the whole name in the tool tip.
+        const int room = RoomRightOf(m_instrumentField) - kFieldGap;
+        m_instrumentField.resize(std::max(m_instrumentField.width(), std::min(needed, room)),
+                                 m_instrumentField.height());
+        m_instrumentField.setToolTip(address);
+    }
+    const int available = m_instrumentField.width() - margins;
+    m_instrumentField.ShowText(metrics.horizontalAdvance(address) <= available
+                                   ? address
+                                   : metrics.elidedText(address, Qt::ElideMiddle, available));
+}
+
+int CPan1Dlg::RoomRightOf(const QWidget &field) const {
+    const QRect line = field.geometry();
+    int right = m_bodyRect.isNull() ? width() : m_bodyRect.right();
+    for (const QObject *child : children()) {
+        const auto *control = qobject_cast<const QWidget *>(child);
+        if (control == nullptr || control == &field || control->isHidden())
+            continue;
+        const QRect box = control->geometry();
+        const bool onTheLine = box.top() <= line.bottom() && box.bottom() >= line.top();
+        if (onTheLine && box.left() > line.left())
+            right = std::min(right, box.left());
+    }
+    return right - line.left();
+}
+
 void CPan1Dlg::SetUpScrollBar() {
     m_pScrollBar = qobject_cast<QScrollBar *>(Control(ids::IDC_CHANNEL_SCROLL));
     if (m_pScrollBar == nullptr)
@@ -163,6 +200,7 @@ void CPan1Dlg::ShowQueriedFunctionName() {
 }
 
 void CPan1Dlg::ShowFunctionName(int function) {
+    m_functionShown = function;
     if (function >= 0 && function <= kLastFunction)
         m_pFunctionField->ShowText(LoadString(ids::IDS_FUNCTION_NONE + function));
 }
@@ -187,14 +225,26 @@ void CPan1Dlg::ApplyRelayStates(const RelayStates &states) {
     m_pDiagram->repaint(); // a full paint: the diagram paints in full unless a release asked
 }
 
-void CPan1Dlg::RefreshRelays() {
+bool CPan1Dlg::RefreshRelays() {
     CInstrObj &instrument = Instrument();
+    int function = 0;
     std::string closed;
     if (!CallInstrument(
-            m_panel.Context().op, instrument, [&] { instrument.QueryClosedList(closed); },
+            m_panel.Context().op, instrument,
+            [&] {
+                function = instrument.QueryFunction();
+                instrument.QueryClosedList(closed);
+            },
             ShowBusy::No))
-        return;
-    ApplyRelayStates(ClosedListToStates(closed));
+        return false;
+    if (function != m_functionShown) {
+        UpdateFunctionName();
+        UpdateScrollBar();
+    }
+    const RelayStates states = ClosedListToStates(closed);
+    if (m_pDiagram && !m_pDiagram->Shows(states, function))
+        ApplyRelayStates(states);
+    return true;
 }
 
 void CPan1Dlg::LoadDiagram() {

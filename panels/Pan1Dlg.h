@@ -31,8 +31,12 @@ public:
     void UpdateFunctionName();
     // Hands every entry >= 0 to the diagram, then repaints it in full at once.
     void ApplyRelayStates(const RelayStates &states);
-    // Reads the closed relays from the instrument and applies them.
-    void RefreshRelays();
+    // Reads the wiring function and the closed relays from the instrument. A
+    // function changed since it was shown brings its name and the scroll range
+    // in step; the diagram is repainted in full only when it does not show the
+    // relays read under that function already. False when the instrument
+    // failed (reported, nothing applied).
+    bool RefreshRelays();
     // Fills the diagram from the panel object.
     void LoadDiagram();
     // Clamps the panel's first channel to the scroll range, sets the scroll
@@ -59,6 +63,11 @@ private:
     void Initialise();
     void TakeOverBody();
     void ShowSlotNumber();
+    // The address text in the instrument field, whole where the line has room.
+    void ShowAddressText(const QString &address);
+    // The width from field's left edge to the next control shown on its line
+    // (or to the body's right edge).
+    int RoomRightOf(const QWidget &field) const;
     void SetUpScrollBar();
     void ShowQueriedFunctionName();
     // The name of function 0..4 in the function field; other values show nothing new.
@@ -85,6 +94,7 @@ private:
     std::unique_ptr<CColorStatic> m_pFunctionField;
     QScrollBar *m_pScrollBar = nullptr; // the template's scroll bar, a child of the dialog
     QRect m_bodyRect;
+    int m_functionShown = -1; // the wiring function the name field and scroll range were set for
 };
 
 } // namespace sfp

@@ -21,8 +21,9 @@ void CPan1Obj::Show() {
 
 void CPan1Obj::OnTick() {
     CPan1Dlg *dialog = Dialog();
-    if (dialog != nullptr && Context().polling && Context().instrument.m_live)
-        dialog->RefreshRelays();
+    if (dialog != nullptr && Context().polling && Context().instrument.m_live &&
+        !dialog->RefreshRelays())
+        StopContinuousUpdate();
 }
 
 void CPan1Obj::SetRelayStates(const RelayStates &states) {

@@ -149,7 +149,7 @@ void CStatDlg::OnStatusByte() {
     m_pStatusByte->ShowText(QString::number(statusByte));
 }
 
-void CStatDlg::RefreshRevisions() {
+bool CStatDlg::RefreshRevisions() {
     std::string driverRevision;
     std::string firmwareRevision;
     if (!CallInstrument(m_panel.Context().op, Instrument(),
@@ -157,7 +157,7 @@ void CStatDlg::RefreshRevisions() {
         SetLine(ids::IDC_FIRMWARE_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
         SetLine(ids::IDC_DRIVER_WARNING, QString());
         SetLine(ids::IDC_DRIVER_REV, LoadString(ids::IDS_REVISION_UNKNOWN));
-        return;
+        return false;
     }
     const QString firmware = InstrText(firmwareRevision, kRevisionBufferSize);
     SetLine(ids::IDC_FIRMWARE_REV, firmware);
@@ -166,6 +166,7 @@ void CStatDlg::RefreshRevisions() {
     SetLine(ids::IDC_DRIVER_WARNING,
             downloadedDriverUnused ? LoadString(ids::IDS_DRIVER_NOT_USED) : QString());
     SetLine(ids::IDC_DRIVER_REV, InstrText(driverRevision, kRevisionBufferSize));
+    return true;
 }
 
 CInstrObj &CStatDlg::Instrument() const {

@@ -24,8 +24,9 @@ public:
     void OnOpcQuery();
     // Reads the status byte and shows it on its button.
     void OnStatusByte();
-    // Reads and shows the firmware and driver revisions.
-    void RefreshRevisions();
+    // Reads and shows the firmware and driver revisions; false when the
+    // instrument failed (reported, "???" shown).
+    bool RefreshRevisions();
 
 private:
     CInstrObj &Instrument() const;

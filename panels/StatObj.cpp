@@ -20,8 +20,8 @@ void CStatObj::OnTick() {
     auto *dialog = qobject_cast<CStatDlg *>(m_pDlg.data());
     if (dialog == nullptr)
         return;
-    if (Context().polling && Context().instrument.m_live)
-        dialog->RefreshRevisions();
+    if (Context().polling && Context().instrument.m_live && !dialog->RefreshRevisions())
+        StopContinuousUpdate();
 }
 
 } // namespace sfp

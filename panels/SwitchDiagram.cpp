@@ -297,6 +297,11 @@ bool CSwitchDiagram::IsBusRelayUsed(int position) const {
     return Geometry::IsBusRelayUsed(position, Instrument().m_function);
 }
 
+bool CSwitchDiagram::Shows(const RelayStates &states, int function) const {
+    return m_geometry && m_geometry->function == function && !m_fullPaintOwed &&
+           m_drawn == m_wanted && m_wanted == states;
+}
+
 int CSwitchDiagram::WantedState(int relayIndex) const {
     return IsRelayIndex(relayIndex) ? m_wanted[relayIndex] : 0;
 }

@@ -44,6 +44,9 @@ public:
     void SetChannelLabels(const ChannelLabels &labels);
     // No repaint; the next paint brings it into the card's range.
     void SetFirstChannel(int firstChannel);
+    // Whether the face on screen is the last paint's, drawn under function
+    // with exactly these wanted states.
+    bool Shows(const RelayStates &states, int function) const;
     // Whether bus position 0..3 exists for the instrument's wiring function.
     bool IsBusRelayUsed(int position) const;
 

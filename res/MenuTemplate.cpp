@@ -9,6 +9,7 @@ const std::vector<MenuPopupTemplate> &MainFrameMenu() {
         {"&Options",
          {{"&Reset", ids::ID_RESET},
           {"Self &Test", ids::ID_SELF_TEST},
+          {"Continuous &Update", ids::ID_TOGGLE_POLLING, true},
           {},
           {"&Exit", ids::ID_APP_EXIT}}},
         {"&Panels",

@@ -7,8 +7,9 @@
 namespace sfp {
 
 struct MenuItemTemplate {
-    const char *text = ""; // "&" marks the mnemonic; empty for a separator
-    int commandId = 0;     // 0 for a separator
+    const char *text = "";  // "&" marks the mnemonic; empty for a separator
+    int commandId = 0;      // 0 for a separator
+    bool checkable = false; // the item carries a check mark
 };
 
 struct MenuPopupTemplate {

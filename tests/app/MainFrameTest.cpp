@@ -70,6 +70,7 @@ TEST_F(MainFrameTest, MenuHasTheItemsAndCommandIds) {
         const char *text;
     } items[] = {{ids::ID_RESET, "&Reset"},
                  {ids::ID_SELF_TEST, "Self &Test"},
+                 {ids::ID_TOGGLE_POLLING, "Continuous &Update"},
                  {ids::ID_APP_EXIT, "&Exit"},
                  {ids::ID_MAIN_PANEL, "&Main Panel"},
                  {ids::ID_CONFIG_PANEL, "&Config"},
@@ -81,8 +82,34 @@ TEST_F(MainFrameTest, MenuHasTheItemsAndCommandIds) {
         ASSERT_NE(action, nullptr) << item.id;
         EXPECT_EQ(action->text(), QString::fromLatin1(item.text));
     }
-    EXPECT_EQ(MenuAction(ids::ID_TOGGLE_POLLING), nullptr);
     EXPECT_EQ(MenuAction(ids::ID_READ_RELAY_STATES), nullptr);
+}
+
+// Continuous update: the last item of Options above Exit's separator, unchecked at start-up.
+TEST_F(MainFrameTest, ContinuousUpdateIsACheckableOptionsItemAboveExit) {
+    StartNonLiveApp();
+    const QList<QAction *> options = Frame().menuBar()->actions()[0]->menu()->actions();
+    ASSERT_EQ(options.size(), 5);
+    EXPECT_EQ(options[2], MenuAction(ids::ID_TOGGLE_POLLING));
+    EXPECT_TRUE(options[3]->isSeparator());
+    EXPECT_EQ(options[4], MenuAction(ids::ID_APP_EXIT));
+    EXPECT_TRUE(options[2]->isCheckable());
+    EXPECT_FALSE(options[2]->isChecked());
+}
+
+TEST_F(MainFrameTest, TheContinuousUpdateItemSwitchesPollingWithItsCheckMark) {
+    StartNonLiveApp();
+    QAction *item = MenuAction(ids::ID_TOGGLE_POLLING);
+    item->trigger();
+    EXPECT_TRUE(app->m_bPolling);
+    EXPECT_TRUE(item->isChecked());
+    Frame().OnCommand(ids::ID_TOGGLE_POLLING); // the command without the menu
+    EXPECT_FALSE(app->m_bPolling);
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    Frame().SetContinuousUpdate(false);
+    EXPECT_FALSE(app->m_bPolling);
+    EXPECT_FALSE(item->isChecked());
 }
 
 TEST_F(MainFrameTest, SelfTestShowsTheNonLiveResultInABox) {
@@ -121,7 +148,7 @@ TEST_F(MainFrameTest, StartUpReadsTheRelaysUnlessOnVxi) {
     }
 }
 
-TEST_F(MainFrameTest, TogglePollingByIdOnly) {
+TEST_F(MainFrameTest, TogglePollingById) {
     StartNonLiveApp();
     EXPECT_FALSE(app->m_bPolling);
     EXPECT_TRUE(Frame().OnCommand(ids::ID_TOGGLE_POLLING));

@@ -1,6 +1,7 @@
 // The exchange of each entry point, read from the simulator's trace.
 #include "tests/driver/DriverSimFixture.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <ostream>
@@ -103,6 +104,43 @@ TEST_F(DriverSimTest, InitIdentifiesResetsAndClearsCloseClosesBoth) {
                                                R"(viWrite "*RST\n")", R"(viWrite "*CLS\n")",
                                                "viClose", "viClose"}));
 }
+
+struct SLanResourceCase {
+    const char *name;
+    bool socket;
+};
+void PrintTo(const SLanResourceCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+class DriverLanResourceTest : public DriverSimTest,
+                              public testing::WithParamInterface<SLanResourceCase> {};
+
+// A raw socket ends a message only with its line feed: the session's reads
+// end there, set before the first exchange; other resources keep VISA's default.
+TEST_P(DriverLanResourceTest, ASocketsReadsEndAtTheLineFeed) {
+    m_bench["resources"] =
+        Json::array({Json{{"name", GetParam().name}, {"instrument", Switchbox()["instrument"]}}});
+    TraceOn();
+    ASSERT_TRUE(IsStatus(Init(GetParam().name, VI_FALSE), VI_SUCCESS));
+    std::vector<std::string> calls = Trace();
+    ASSERT_GE(calls.size(), 3u);
+    calls.erase(calls.begin(), calls.begin() + 2); // viOpenDefaultRM, viOpen
+    const std::vector<std::string> termination{"viSetAttribute VI_ATTR_TERMCHAR:=10",
+                                               "viSetAttribute VI_ATTR_TERMCHAR_EN:=1"};
+    std::vector<std::string> expected =
+        GetParam().socket ? termination : std::vector<std::string>{};
+    expected.push_back(R"(viWrite "*CLS\n")");
+    calls.resize(std::min(calls.size(), expected.size()));
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Closed("1(0990:0994)"), "0,0,0,0,0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, DriverLanResourceTest,
+                         testing::Values(SLanResourceCase{"TCPIP0::10.0.0.9::5025::SOCKET", true},
+                                         SLanResourceCase{"tcpip0::10.0.0.9::5025::socket", true},
+                                         SLanResourceCase{"TCPIP0::10.0.0.9::inst0::INSTR", false},
+                                         SLanResourceCase{"TCPIP0::SOCKET::INSTR", false}));
 
 TEST_F(DriverSimTest, RefusedArgumentsSendNothing) {
     TraceOn();

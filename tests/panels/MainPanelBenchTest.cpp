@@ -25,18 +25,7 @@ protected:
     // Runs the whole program, connection included, against a bench.
     void StartOnBench(const char *bench) {
         UseBench(QString::fromLatin1(bench));
-        StartApp();
-        ASSERT_TRUE(app->m_pInstr->m_live)
-            << "not connected: " << modal.texts().join(" / ").toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
-        QCoreApplication::processEvents();
-    }
-
-    // The switchbox's own record of the current card's relays.
-    RelayStates Switchbox() {
-        std::string closed;
-        app->m_pInstr->QueryClosedList(closed);
-        return ClosedListToStates(closed);
+        StartLive();
     }
 };
 

@@ -152,6 +152,23 @@ protected:
         return *fake;
     }
 
+    // Runs the whole program, connection included, and waits for its window;
+    // the program must have gone live.
+    void StartLive(const QString &commandLine = {}) {
+        StartApp(commandLine);
+        ASSERT_TRUE(app->m_pInstr->m_live)
+            << "not connected: " << modal.texts().join(" / ").toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        QCoreApplication::processEvents();
+    }
+
+    // The instrument's own record of the current card's relays.
+    RelayStates Switchbox() {
+        std::string closed;
+        app->m_pInstr->QueryClosedList(closed);
+        return ClosedListToStates(closed);
+    }
+
     void ShowMainPanel() {
         Frame().SwitchToPanel(LoadString(ids::IDS_MAIN_PANEL));
         QCoreApplication::processEvents();

@@ -329,6 +329,20 @@ TEST_F(StatPanelTest, AFailingPolledRevisionQueryShowsQuestionMarks) {
     EXPECT_EQ(Revisions(), (QStringList{"???", "", "???"}));
 }
 
+// A revision read that keeps failing (the switchbox locked or gone): one
+// report, and continuous update goes off with its check mark.
+TEST_F(StatPanelTest, AFailingTickSwitchesContinuousUpdateOff) {
+    CFakeInstrument &instrument = OpenFake();
+    Frame().SetContinuousUpdate(true);
+    instrument.FailFromNowOn("RevisionQuery", static_cast<std::int32_t>(0xBFFF0000u));
+    const int reads = instrument.Count("RevisionQuery");
+    QTest::qWait(5 * CMainFrame::kRefreshPeriodMs);
+    EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("API failure.")});
+    EXPECT_EQ(instrument.Count("RevisionQuery"), reads + 1);
+    EXPECT_FALSE(app->m_bPolling);
+    EXPECT_EQ(Revisions(), (QStringList{"???", "", "???"}));
+}
+
 TEST_F(StatPanelTest, AHiddenPanelIsNotPolled) {
     CFakeInstrument &instrument = OpenFake();
     app->m_bPolling = true;

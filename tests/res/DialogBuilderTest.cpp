@@ -92,7 +92,10 @@ TEST(MenuTemplate, HasThePopupsItemsAndCommandIds) {
     ASSERT_EQ(menu.size(), 3u);
     EXPECT_STREQ(menu[1].items[2].text, "&Status "); // the trailing space stays
     EXPECT_EQ(menu[1].items[2].commandId, ids::ID_STATUS_PANEL);
-    EXPECT_EQ(menu[0].items[2].commandId, 0); // separator before Exit
+    EXPECT_STREQ(menu[0].items[2].text, "Continuous &Update");
+    EXPECT_EQ(menu[0].items[2].commandId, ids::ID_TOGGLE_POLLING);
+    EXPECT_TRUE(menu[0].items[2].checkable);
+    EXPECT_EQ(menu[0].items[3].commandId, 0); // separator before Exit
 }
 
 } // namespace

@@ -7,6 +7,11 @@ namespace sfp {
 void CFakeInstrument::Call(const std::string &call) {
     calls.push_back(call);
     const std::string operation = call.substr(0, call.find(' '));
+    if (const auto lasting = m_lastingFailures.find(operation);
+        lasting != m_lastingFailures.end()) {
+        lastStatus = lasting->second;
+        throw CInstrException();
+    }
     const auto failure = m_failures.find(operation);
     if (failure == m_failures.end())
         return;

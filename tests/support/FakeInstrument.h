@@ -28,6 +28,11 @@ public:
     void FailNext(const std::string &operation, std::int32_t status) {
         m_failures[operation] = status;
     }
+    // Every call of operation fails with status from now on (an instrument
+    // that is locked by another client, or gone).
+    void FailFromNowOn(const std::string &operation, std::int32_t status) {
+        m_lastingFailures[operation] = status;
+    }
 
     void SelfTest(std::string &text) override {
         Call("SelfTest");
@@ -128,6 +133,7 @@ private:
     void SetClosed(long channel, bool closed);
 
     std::map<std::string, std::int32_t> m_failures;
+    std::map<std::string, std::int32_t> m_lastingFailures;
 };
 
 } // namespace sfp
