@@ -45,7 +45,7 @@ void SetDialogColors() {
 } // namespace
 
 CSfpApp::CSfpApp(QString commandLine, PanelFactory panelFactory)
-    : m_commandLine(std::move(commandLine)), m_lowerCommandLine(m_commandLine.toLower()),
+    : m_commandLine(std::move(commandLine)), m_options(m_commandLine),
       m_panelFactory(std::move(panelFactory)) {
     g_app = this;
 }
@@ -132,31 +132,12 @@ short CSfpApp::InterfaceType() const {
     return m_pInstr && m_pInstr->m_live ? m_interfaceType : 0;
 }
 
-qsizetype CSfpApp::FindOption(char letter) const {
-    for (const char prefix : {'/', '-'}) {
-        const QString option = QString(QLatin1Char(prefix)) + QLatin1Char(letter);
-        const qsizetype at = m_lowerCommandLine.indexOf(option);
-        if (at >= 0)
-            return at;
-    }
-    return -1;
-}
-
 bool CSfpApp::HasOption(char letter) const {
-    return FindOption(letter) >= 0;
+    return m_options.HasOption(letter);
 }
 
 QString CSfpApp::OptionArgument(char letter) const {
-    const qsizetype at = FindOption(letter);
-    if (at < 0)
-        return {};
-    qsizetype start = at + 2;
-    while (start < m_lowerCommandLine.size() && m_lowerCommandLine[start] == QLatin1Char(' '))
-        ++start;
-    qsizetype end = m_lowerCommandLine.indexOf(QLatin1Char(' '), start);
-    if (end < 0)
-        end = m_lowerCommandLine.size();
-    return m_lowerCommandLine.mid(start, end - start);
+    return m_options.OptionArgument(letter);
 }
 
 } // namespace sfp

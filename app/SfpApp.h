@@ -3,6 +3,7 @@
 #define SFP_APP_SFPAPP_H
 
 #include "app/AppOperator.h"
+#include "app/CommandLineOptions.h"
 #include "app/PanelContext.h"
 #include "instr/Connection.h"
 
@@ -41,8 +42,7 @@ public:
     short CardNumber() const;
     short InterfaceType() const;
 
-    // Command line: an option is its two-character text ("/a" or "-a" for
-    // letter 'a') found anywhere in the lower-cased arguments.
+    // The options of the command line (CCommandLineOptions).
     bool HasOption(char letter) const;
     // The argument after the option (the slash form first), lower case; empty when absent.
     QString OptionArgument(char letter) const;
@@ -67,10 +67,8 @@ public:
     bool m_bPolling = false;
 
 private:
-    qsizetype FindOption(char letter) const;
-
     QString m_commandLine;
-    QString m_lowerCommandLine;
+    CCommandLineOptions m_options;
     QPointer<CMainFrame> m_pMainWnd;
     PanelFactory m_panelFactory;
     std::unique_ptr<CPanelContext> m_panelContext;

@@ -9,7 +9,7 @@ target_include_directories(hostile_visa PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(hostile_visa PROPERTIES AUTOMOC OFF)
 
 sfp_add_fuzzer(driver_c_api LIBS kvq7315s_32 ${CMAKE_DL_LIBS})
-target_include_directories(driver_c_api PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(driver_c_api PRIVATE
+target_include_directories(fuzz_driver_c_api PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(fuzz_driver_c_api PRIVATE
     SFP_HOSTILE_VISA="$<TARGET_FILE:hostile_visa>")
-add_dependencies(driver_c_api hostile_visa)
+add_dependencies(fuzz_driver_c_api hostile_visa)
