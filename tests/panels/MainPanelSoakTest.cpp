@@ -1,7 +1,8 @@
 // The whole program over a simulated switchbox with faults, continuous update on,
-// driven by seeded random clicks on relay and bus contacts, step clicks, scrolls and
-// panel switches; every box is answered as it comes. In the end the diagram shows
-// the relays the switchbox has, read through a session of its own.
+// driven by seeded random clicks on relay and bus contacts, step clicks, scrolls, panel
+// switches and now and then a reset or a read of the relays; every box is answered as
+// it comes. In the end the diagram shows the relays the switchbox has, read through a
+// session of its own.
 //
 // SFP_SOAK_ACTIONS (default 300) and SFP_SOAK_SEED (default a fixed one) make a longer
 // or another run by hand; a failure names the seed.
@@ -142,8 +143,10 @@ protected:
             ClickABusContact();
         } else if (action < 78) {
             StepClick();
-        } else if (action < 92) {
+        } else if (action < 90) {
             Scroll();
+        } else if (action < 92) {
+            Frame().OnCommand(Pick(2) == 0 ? ids::ID_RESET : ids::ID_READ_RELAY_STATES);
         } else {
             QTest::qWait(CMainFrame::kRefreshPeriodMs + 20); // let continuous update read
         }
