@@ -16,9 +16,17 @@ CAboutDlg::CAboutDlg(QWidget *parent) : QDialog(parent) {
     if (const DialogTemplate *dialogTemplate = FindDialogTemplate(ids::IDD_ABOUTBOX))
         dialog_builder::Build(this, *dialogTemplate);
     if (auto *icon = qobject_cast<QLabel *>(dialog_builder::Control(this, ids::IDC_STATIC)))
-        icon->setPixmap(QPixmap::fromImage(LoadBitmapResource(ids::IDR_MAINFRAME_ICON)));
+        ShowIcon(*icon, QPixmap::fromImage(LoadBitmapResource(ids::IDR_MAINFRAME_ICON)));
     if (auto *ok = qobject_cast<QPushButton *>(dialog_builder::Control(this, ids::IDOK)))
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+// An icon box takes the size of its icon, from its top-left corner: the template's
+// 20 x 20 units are smaller than the 32 x 32 icon.
+void CAboutDlg::ShowIcon(QLabel &box, const QPixmap &icon) {
+    box.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box.resize(icon.size());
+    box.setPixmap(icon);
 }
 
 } // namespace sfp

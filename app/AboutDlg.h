@@ -4,12 +4,18 @@
 
 #include <QDialog>
 
+class QLabel;
+class QPixmap;
+
 namespace sfp {
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget *parent);
+
+private:
+    static void ShowIcon(QLabel &box, const QPixmap &icon);
 };
 
 } // namespace sfp

@@ -24,13 +24,21 @@ std::optional<std::string> CAppOperator::Choose(std::span<const std::string> tex
 }
 
 void CAppOperator::PauseRefresh() {
+    ++m_refreshPauses;
     if (CMainFrame *frame = m_app.MainFrame())
         frame->StopRefreshTimer();
 }
 
 void CAppOperator::ResumeRefresh() {
-    if (CMainFrame *frame = m_app.MainFrame())
+    if (m_refreshPauses > 0 && --m_refreshPauses > 0)
+        return; // a report that started inside another's box leaves the timer to it
+    if (CMainFrame *frame = m_app.MainFrame(); frame != nullptr && !frame->IsClosing())
         frame->StartRefreshTimer();
+}
+
+bool CAppOperator::IsLeaving() const {
+    const CMainFrame *frame = m_app.MainFrame();
+    return frame != nullptr && frame->IsClosing();
 }
 
 void CAppOperator::BeginBusy() {

@@ -19,11 +19,13 @@ public:
     std::optional<std::string> Choose(std::span<const std::string> texts) override;
     void PauseRefresh() override;
     void ResumeRefresh() override;
+    bool IsLeaving() const override;
     void BeginBusy() override;
     void EndBusy() override;
 
 private:
     const CSfpApp &m_app;
+    int m_refreshPauses = 0; // reports under way
 };
 
 } // namespace sfp

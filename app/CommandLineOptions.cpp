@@ -2,11 +2,18 @@
 
 namespace sfp {
 
+namespace {
+
+constexpr char kResourceNameOption = 'a';
+
+} // namespace
+
 CCommandLineOptions::CCommandLineOptions(const QString &commandLine)
     : m_lowerCommandLine(commandLine.toLower()) {}
 
 qsizetype CCommandLineOptions::FindOption(char letter) const {
-    const QString &text = m_lowerCommandLine;
+    const QString text =
+        letter == kResourceNameOption ? m_lowerCommandLine : TextOutsideResourceName();
     for (const char prefix : {'/', '-'}) {
         const QString option = QString(QLatin1Char(prefix)) + QLatin1Char(letter);
         const qsizetype at = text.indexOf(option);
@@ -36,6 +43,15 @@ CCommandLineOptions::TextSpan CCommandLineOptions::ArgumentSpan(char letter) con
 QString CCommandLineOptions::OptionArgument(char letter) const {
     const TextSpan argument = ArgumentSpan(letter);
     return m_lowerCommandLine.mid(argument.start, argument.length);
+}
+
+// A resource name such as "tcpip0::lab-rack7::inst0::instr" holds option letters that
+// the operator did not give: the name is blanked out before other options are looked for.
+QString CCommandLineOptions::TextOutsideResourceName() const {
+    QString text = m_lowerCommandLine;
+    const TextSpan name = ArgumentSpan(kResourceNameOption);
+    text.replace(name.start, name.length, QString(name.length, QLatin1Char(' ')));
+    return text;
 }
 
 } // namespace sfp

@@ -1,6 +1,6 @@
 // The program's options in its command line: an option is its two-character
 // text ("/a" or "-a" for letter 'a') found anywhere in the lower-cased
-// arguments.
+// arguments, except inside the resource name that "/a" takes.
 #ifndef SFP_APP_COMMANDLINEOPTIONS_H
 #define SFP_APP_COMMANDLINEOPTIONS_H
 
@@ -26,6 +26,7 @@ private:
     qsizetype FindOption(char letter) const;
     // Where the argument of an option lies in the lower-cased command line; empty when absent.
     TextSpan ArgumentSpan(char letter) const;
+    QString TextOutsideResourceName() const;
 
     QString m_lowerCommandLine;
 };

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -74,9 +76,35 @@ CHelpWindow *CHelpWindow::ShowContents(QWidget *owner) {
     auto *window = owner != nullptr ? owner->findChild<CHelpWindow *>() : nullptr;
     if (window == nullptr)
         window = new CHelpWindow(owner);
-    window->show();
-    window->raise();
+    else
+        window->GoToContentsPage();
+    window->BringToFront();
     return window;
+}
+
+// The contents page is the top of the help file, whatever topic or file the operator
+// went on to.
+void CHelpWindow::GoToContentsPage() {
+    if (!m_helpFile.isEmpty())
+        m_browser->setSource(QUrl::fromLocalFile(m_helpFile), QTextDocument::HtmlResource);
+    m_browser->verticalScrollBar()->setValue(0);
+    m_browser->horizontalScrollBar()->setValue(0);
+}
+
+// Restored from an icon, raised and active.
+void CHelpWindow::BringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CHelpWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace sfp

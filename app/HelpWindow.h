@@ -18,7 +18,8 @@ public:
     // A help window that looks for the file as if the program were in programFolder.
     CHelpWindow(QWidget *owner, const QString &programFolder);
 
-    // Opens (or raises) the help window at the contents page of the help file.
+    // Opens the help window, or brings the open one back (restored, raised, active),
+    // at the contents page of the help file. Escape closes it.
     static CHelpWindow *ShowContents(QWidget *owner);
     // Where the help file is, or an empty text when there is none: beside the program,
     // else in the installed data folder relative to it (../share/sfp by default).
@@ -30,8 +31,13 @@ public:
     // The file shown, or an empty text when the window shows its missing-file message.
     const QString &HelpFile() const { return m_helpFile; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void LoadContents(const QString &programFolder);
+    void GoToContentsPage();
+    void BringToFront();
 
     QTextBrowser *m_browser = nullptr;
     QString m_helpFile;

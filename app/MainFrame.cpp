@@ -14,6 +14,7 @@
 #include "visa/visa.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLayout>
@@ -170,6 +171,11 @@ void CMainFrame::OnReset() {
     RedrawShownPanel();
 }
 
+void CMainFrame::ShowEveryRelayOpen() {
+    if (CPanel *panel = MainPanel(m_app))
+        panel->SetRelayStates(RelayStates{});
+}
+
 void CMainFrame::OnSelfTest() {
     CInstrObj &instrument = *m_app.m_pInstr;
     std::string text;
@@ -202,6 +208,23 @@ void CMainFrame::OnAbout() {
 
 void CMainFrame::OnExit() {
     close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event) {
+    m_bClosing = true;
+    StopRefreshTimer();
+    if (modal::OpenCount() > 0)
+        EndAfterOpenBoxes();
+    QMainWindow::closeEvent(event);
+}
+
+// Closed from inside the event loop of one of its own boxes, whose caller goes
+// on once the box has returned: the boxes end first, and the frame (with the
+// panels and the instrument) goes only once no box is open.
+void CMainFrame::EndAfterOpenBoxes() {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    modal::CloseAll();
+    modal::WhenNoBoxOpen(this, [this] { deleteLater(); });
 }
 
 void CMainFrame::SwitchToPanel(const QString &name) {

@@ -34,12 +34,17 @@ public:
     void OnExit();
     void SwitchToPanel(const QString &name);
     void RedrawShownPanel();
+    // The card's relays are all open now: the main panel shows them so.
+    void ShowEveryRelayOpen();
 
     // The refresh timer: every 300 ms the panels read the instrument again.
     void StartRefreshTimer();
     void StopRefreshTimer();
     bool IsRefreshTimerRunning() const { return m_timer.isActive(); }
     int RefreshInterval() const { return m_timerInterval; }
+
+    // From the close request on: no report runs and no box opens.
+    bool IsClosing() const { return m_bClosing; }
 
     // Where the panel dialogs sit: the area inside the sunken client edge.
     QWidget *ClientArea() const;
@@ -53,13 +58,16 @@ public:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void BuildMenu();
     void OnTimer();
+    void EndAfterOpenBoxes();
 
     CSfpApp &m_app;
     bool m_bInTick = false;
+    bool m_bClosing = false;
     QBasicTimer m_timer;
     int m_timerInterval = 0;
     QFrame *m_clientEdge = nullptr;

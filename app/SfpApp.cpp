@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 #include <utility>
 
 namespace sfp {
@@ -23,9 +24,30 @@ namespace {
 CSfpApp *g_app = nullptr;
 constexpr int kLiveGreen = 255;
 
+constexpr const char *kStyleName = "Fusion";
+
+// The panels' look is the program's own: one style, whatever the desktop or a
+// -style option asks for.
+void UseTheProgramsStyle() {
+    QApplication::setStyle(QString::fromLatin1(kStyleName));
+}
+
+// The style's light colours for every role of every group, each marked as set so
+// that none is taken from the desktop's (perhaps dark) palette.
+QPalette CompleteLightPalette() {
+    QPalette palette = QApplication::style()->standardPalette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            if (role != QPalette::NoRole) {
+                const auto colorRole = static_cast<QPalette::ColorRole>(role);
+                palette.setBrush(group, colorRole, palette.brush(group, colorRole));
+            }
+    return palette;
+}
+
 // The program-wide dialog colours, and classic button colours for the drawn controls.
 void SetDialogColors() {
-    QPalette palette = QApplication::palette();
+    QPalette palette = CompleteLightPalette();
     const QColor background(192, 192, 192);
     const QColor text(0, 0, 0);
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -70,6 +92,7 @@ CMainFrame *CSfpApp::MainFrame() const {
 }
 
 bool CSfpApp::StartUp() {
+    UseTheProgramsStyle();
     SetDialogColors();
     dialog_builder::RegisterFontSubstitutions();
     QApplication::setWindowIcon(

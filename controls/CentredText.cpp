@@ -5,11 +5,12 @@
 
 namespace sfp {
 
+// A text that fits exactly is centred too: it starts at the rectangle's own edge, whole.
 QPoint CentredTextOrigin(const QRect &rect, const QSize &extent) {
     const int x =
-        rect.width() > extent.width() ? rect.x() + (rect.width() - extent.width()) / 2 : 0;
+        rect.width() >= extent.width() ? rect.x() + (rect.width() - extent.width()) / 2 : 0;
     const int y =
-        rect.height() > extent.height() ? rect.y() + (rect.height() - extent.height()) / 2 : 0;
+        rect.height() >= extent.height() ? rect.y() + (rect.height() - extent.height()) / 2 : 0;
     return {x, y};
 }
 

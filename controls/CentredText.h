@@ -13,8 +13,8 @@ class QPainter;
 namespace sfp {
 
 // Top-left corner of a text of the given extent centred in rect = (l, t, r, b):
-// x = l + (r - l - cx) / 2 if r - l > cx, else 0 (0 of the control, not l);
-// y = t + (b - t - cy) / 2 if b - t > cy, else 0; the divisions truncate.
+// x = l + (r - l - cx) / 2 if r - l >= cx, else 0 (0 of the control, not l);
+// y = t + (b - t - cy) / 2 if b - t >= cy, else 0; the divisions truncate.
 QPoint CentredTextOrigin(const QRect &rect, const QSize &extent);
 
 // Draws text centred in rect in the painter's current font (extent: its advance width

@@ -375,6 +375,8 @@ void CInstrConnector::OpenDriverSession(const std::string &name) {
 
 // GPIB-VXI: the card of the logical address, when it is a switchbox card.
 bool CInstrConnector::CardMatchesOnInterface() {
+    if (m_connection.m_logicalAddress < 0)
+        return false; // unknown: it gives no card (-1 would give card 0, which is none)
     const int card = m_connection.m_logicalAddress % kCardsPerLogicalAddress + 1;
     const CardAnswer answer = QueryCard(m_operator, *m_instrument, static_cast<short>(card));
     if (answer.failed && answer.status != INSTR_ERROR_DETECTED)
@@ -386,6 +388,10 @@ bool CInstrConnector::CardMatchesOnInterface() {
 }
 
 void CInstrConnector::SelectCard() {
+    if (!m_connection.m_live) { // a failed initialisation left no cards to choose from
+        m_connection.m_cardNumber = 1;
+        return;
+    }
     if (m_connection.m_interfaceType == VI_INTF_GPIB_VXI && CardMatchesOnInterface())
         return;
     if (m_connection.m_interfaceType == VI_INTF_VXI) {

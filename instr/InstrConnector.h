@@ -51,7 +51,8 @@ public:
     // or tells the operator and makes the non-live one.
     void OpenDriverSession(const std::string &name);
     void MakeNonLiveInstrument();
-    // Chooses the current card of the instrument now held.
+    // Chooses the current card of the instrument now held: card 1 for the
+    // non-live instrument, which has no cards to choose from.
     void SelectCard();
 
     // The switchboxes found and identified as Connect finds them, without

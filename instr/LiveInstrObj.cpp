@@ -7,6 +7,7 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sfp {
@@ -25,11 +26,15 @@ std::string BoundedText(TextBuffer &buffer) {
 constexpr int kNoFunctionCode = kNoFunction; // sent for a function outside 1..4
 constexpr int kQueryFunctionOutOfRange = 1;
 
-// Channel lists of the closed-list queries, after the card number.
+// Channel lists of the closed-list queries, after the card number, and the
+// number of flags each answer holds.
 constexpr const char *kLowChannels = "(0000:0127)";
 constexpr const char *kHighChannels = "(0128:0255)";
 constexpr const char *kBusRelays = "(0990:0994)";
 constexpr const char *kSixtyFourChannels = "(00:63)";
+constexpr int kHalfCardFlags = 128;
+constexpr int kBusRelayFlags = 5;
+constexpr int kSixtyFourFlags = 64;
 // Flags "0," standing in for the channels a two-wire or a three/four-wire card lacks.
 constexpr int kTwoWireMissingChannels = kOneWireChannels - kTwoWireChannels;
 constexpr int kSixtyFourMissingChannels = kOneWireChannels - kThreeFourWireChannels;
@@ -37,6 +42,13 @@ constexpr const char *kMissingChannelFlag = "0,";
 
 bool IsCard(short card) {
     return card >= MIN_CARD_NUMBER && card <= MAX_CARD_NUMBER;
+}
+
+// The flags of one closed-list answer: "1" or "0" separated by commas.
+int FlagCount(const std::string &flags) {
+    if (flags.empty())
+        return 0;
+    return static_cast<int>(std::count(flags.begin(), flags.end(), ',')) + 1;
 }
 
 // Appends text to closed, never past the length of a full closed list.
@@ -182,12 +194,21 @@ int CLiveInstrObj::QueryFunction() {
     return m_function;
 }
 
-void CLiveInstrObj::AppendClosedFlags(const char *listSuffix, short card, std::string &closed) {
+void CLiveInstrObj::AppendClosedFlags(const char *listSuffix, int flagCount, short card,
+                                      std::string &closed) {
     const std::string channelList = std::to_string(card) + listSuffix;
-    TextBuffer flags{};
-    const ViStatus status = m_api->closedListQuery(m_session, channelList.c_str(), flags.data());
-    AppendBounded(closed, BoundedText(flags));
+    TextBuffer buffer{};
+    const ViStatus status = m_api->closedListQuery(m_session, channelList.c_str(), buffer.data());
+    const std::string flags = BoundedText(buffer);
+    AppendBounded(closed, flags);
     RecordAndCheck(status);
+    CheckFlagCount(flags, flagCount);
+}
+
+void CLiveInstrObj::CheckFlagCount(const std::string &flags, int flagCount) {
+    // Flags shifted against their channels would show other relays closed.
+    if (FlagCount(flags) != flagCount)
+        RecordAndCheck(KVQ7315S_ERROR_BAD_ANSWER);
 }
 
 void CLiveInstrObj::QueryClosedList(std::string &closed) {
@@ -198,26 +219,26 @@ void CLiveInstrObj::QueryClosedList(std::string &closed) {
     const int function = QueryFunction();
     switch (function) {
     case kTwoWire:
-        AppendClosedFlags(kLowChannels, card, closed);
+        AppendClosedFlags(kLowChannels, kHalfCardFlags, card, closed);
         AppendBounded(closed, ",");
         for (int i = 0; i < kTwoWireMissingChannels; ++i)
             AppendBounded(closed, kMissingChannelFlag);
         break;
     case kThreeWire:
     case kFourWire:
-        AppendClosedFlags(kSixtyFourChannels, card, closed);
+        AppendClosedFlags(kSixtyFourChannels, kSixtyFourFlags, card, closed);
         AppendBounded(closed, ",");
         for (int i = 0; i < kSixtyFourMissingChannels; ++i)
             AppendBounded(closed, kMissingChannelFlag);
         break;
     default: // 0 or 1: all 256 channels
-        AppendClosedFlags(kLowChannels, card, closed);
+        AppendClosedFlags(kLowChannels, kHalfCardFlags, card, closed);
         AppendBounded(closed, ",");
-        AppendClosedFlags(kHighChannels, card, closed);
+        AppendClosedFlags(kHighChannels, kHalfCardFlags, card, closed);
         AppendBounded(closed, ",");
         break;
     }
-    AppendClosedFlags(kBusRelays, card, closed);
+    AppendClosedFlags(kBusRelays, kBusRelayFlags, card, closed);
 }
 
 } // namespace sfp

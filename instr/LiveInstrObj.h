@@ -60,8 +60,11 @@ private:
     // Record and check: stores status, then throws CInstrException when it is
     // negative; the only place a driver status becomes an exception.
     void RecordAndCheck(std::int32_t status);
-    // Appends the closed flags of the channel list format (with the card number) to closed.
-    void AppendClosedFlags(const char *listFormat, short card, std::string &closed);
+    // Appends the closed flags of the channel list format (with the card number) to closed;
+    // an answer without flagCount flags is a bad answer.
+    void AppendClosedFlags(const char *listFormat, int flagCount, short card, std::string &closed);
+    // Records and throws a bad answer unless flags holds flagCount flags.
+    void CheckFlagCount(const std::string &flags, int flagCount);
 
     const CSharedLibrary *m_driver;
     const CConnection &m_connection;

@@ -22,8 +22,13 @@ public:
     // or nothing when the operator cancelled.
     virtual std::optional<std::string> Choose(std::span<const std::string> texts) = 0;
     // The periodic refresh of what is shown stops while an error is reported.
+    // Reports may nest (one starts while another's message is up): the refresh
+    // resumes when the outermost has ended.
     virtual void PauseRefresh() = 0;
     virtual void ResumeRefresh() = 0;
+    // Whether the operator is leaving (the program is closing): nothing more is
+    // told, and the instrument is not asked again.
+    virtual bool IsLeaving() const { return false; }
     // Busy while the instrument works; nested requests are counted.
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;

@@ -23,9 +23,11 @@ QString ErrorText(const QString &format, int code, const std::string &message) {
     return text.left(kMaxReportLength);
 }
 
+// Every box may outlast the program's will to go on: once the operator is leaving, the
+// instrument is not touched again.
 void ShowQueuedErrors(COperator &op, CInstrObj &instrument, const QString &format) {
     instrument.DeviceClear();
-    for (int report = 0; report < kMaxQueuedReports; ++report) {
+    for (int report = 0; report < kMaxQueuedReports && !op.IsLeaving(); ++report) {
         int code = 0; // stays 0, an empty queue, when the query writes no code
         std::string message;
         instrument.ErrorQuery(code, message);
@@ -36,11 +38,25 @@ void ShowQueuedErrors(COperator &op, CInstrObj &instrument, const QString &forma
     }
 }
 
+// The refresh stays paused for the whole report, however it ends.
+class CRefreshPaused {
+public:
+    explicit CRefreshPaused(COperator &op) : m_operator(op) { m_operator.PauseRefresh(); }
+    ~CRefreshPaused() { m_operator.ResumeRefresh(); }
+    CRefreshPaused(const CRefreshPaused &) = delete;
+    CRefreshPaused &operator=(const CRefreshPaused &) = delete;
+
+private:
+    COperator &m_operator;
+};
+
 } // namespace
 
 void ReportInstrError(COperator &op, CInstrObj *instrument, std::int32_t status) {
+    if (op.IsLeaving())
+        return; // nothing more to tell
     const QString format = LoadString(ids::IDS_INSTR_REPORTS_ERROR);
-    op.PauseRefresh();
+    const CRefreshPaused paused(op);
     if (status == INSTR_ERROR_DETECTED) {
         if (instrument != nullptr)
             ShowQueuedErrors(op, *instrument, format);
@@ -51,7 +67,6 @@ void ReportInstrError(COperator &op, CInstrObj *instrument, std::int32_t status)
     } else {
         op.ShowMessage(LoadString(ids::IDS_API_FAILURE));
     }
-    op.ResumeRefresh();
 }
 
 } // namespace sfp

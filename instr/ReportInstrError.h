@@ -11,7 +11,8 @@ class COperator;
 
 // Shows the operator the instrument's queued errors, "Time Out !" or "API
 // failure." for status, with the refresh paused while the messages are up.
-// instrument: the one that failed, or null.
+// instrument: the one that failed, or null. Nothing is shown once the operator is
+// leaving, and the instrument is not asked again after a message from then on.
 void ReportInstrError(COperator &op, CInstrObj *instrument, std::int32_t status);
 
 } // namespace sfp

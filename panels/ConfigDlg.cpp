@@ -1,5 +1,6 @@
 #include "panels/ConfigDlg.h"
 
+#include "app/MainFrame.h"
 #include "controls/ColorStatic.h"
 #include "controls/PanelColor.h"
 #include "instr/CallInstrument.h"
@@ -59,6 +60,8 @@ bool IsOperatorFocusChange(const QEvent *event) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// Setting a wiring function opens every relay of the card, even when the card
+// had that function already: the main panel shows them open from now on.
 // Lets watched handle event itself before the filter acts on it.
 void DeliverFirst(QObject *watched, QEvent *event) {
     watched->event(event);
@@ -144,6 +147,10 @@ bool CConfigDlg::eventFilter(QObject *watched, QEvent *event) {
     // Enter in the combo box is the dialog's OK, which does nothing there.
     if (IsEnterKey(event))
         return true;
+    // A function is chosen by a click or the keyboard; a wheel turned over the
+    // combo box on its way elsewhere must not reprogram the card.
+    if (event->type() == QEvent::Wheel)
+        return true;
     return CPanelDlg::eventFilter(watched, event);
 }
 
@@ -188,7 +195,8 @@ bool CConfigDlg::FilterArrows(QObject *watched, QEvent *event) {
 void CConfigDlg::OnFunctionSelected(int index) {
     // Busy until any report of a failure has been acknowledged.
     const CBusy busy(m_panel.Context().op);
-    CallInstrument(m_panel.Context().op, Instrument(), [&] { Instrument().SetFunction(index); });
+    if (CallInstrument(m_panel.Context().op, Instrument(), [&] { Instrument().SetFunction(index); }))
+        m_panel.Context().frame.ShowEveryRelayOpen(); // setting the function opens them
 }
 
 void CConfigDlg::ApplyTimeOut() {

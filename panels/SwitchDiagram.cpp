@@ -1,12 +1,14 @@
 #include "panels/SwitchDiagram.h"
 
 #include "app/MainFrame.h"
+#include "app/Modal.h"
 #include "controls/PanelColor.h"
 #include "controls/PixelRect.h"
 #include "controls/Placeholder.h"
 #include "instr/InstrException.h"
 #include "instr/Operator.h"
 #include "instr/ReportInstrError.h"
+#include "panels/EllipseStamp.h"
 #include "panels/Pan1Dlg.h"
 #include "panels/Pan1Obj.h"
 
@@ -18,8 +20,8 @@
 #include <QPen>
 #include <QPointer>
 #include <QPolygon>
-#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace sfp {
 
@@ -55,7 +57,8 @@ void FillOutlined(QPainter &painter, const QRect &rect, const QColor &fill, cons
 
 // An ellipse inside rect with the painter's pen and brush, outline included.
 void DrawEllipseIn(QPainter &painter, const QRect &rect) {
-    painter.drawEllipse(QRect(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1));
+    sfp::DrawEllipseStamp(painter,
+                          QRect(rect.left(), rect.top(), rect.width() - 1, rect.height() - 1));
 }
 
 // A closed switch from start to (end.x, start.y): a raised black bar with a
@@ -90,6 +93,43 @@ QString TerminalText(int position, int function) {
                                     : QStringLiteral("term6-ABUS H2");
     }
 }
+
+// The light grey face, outlined in black, with its sunken edge: the whole
+// picture of a full paint before anything is drawn on it.
+void DrawFaceAndEdge(QPainter &painter, const QRect &client, const Palette &colours) {
+    const int l = client.left();
+    const int t = client.top();
+    const int r = client.left() + client.width();
+    const int b = client.top() + client.height();
+    FillOutlined(painter, client, colours.face, colours.black);
+    painter.setPen(
+        QPen(colours.shadow, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawPolyline(QPolygon({QPoint(l, b), QPoint(l, t), QPoint(r, t)}));
+    painter.setPen(
+        QPen(colours.highlight, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawPolyline(QPolygon({QPoint(r, t), QPoint(r, b), QPoint(l, b)}));
+}
+
+// Keeps the message boxes the instrument would open while it lives.
+class HeldMessages {
+public:
+    HeldMessages() { modal::HoldMessages(); }
+    ~HeldMessages() {
+        if (!m_released)
+            modal::ReleaseMessages();
+    }
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
+
+    // Ends the hold: the texts kept, each once.
+    QStringList Release() {
+        m_released = true;
+        return modal::ReleaseMessages();
+    }
+
+private:
+    bool m_released = false;
+};
 
 bool IsRelayIndex(int relayIndex) {
     return relayIndex >= 0 && relayIndex < RELAY_STATE_COUNT;
@@ -137,20 +177,7 @@ struct FacePaint {
     }
 
     // The face, outlined, with its sunken edge.
-    void FaceAndEdge() {
-        const QRect &c = g.client;
-        const int l = c.left();
-        const int t = c.top();
-        const int r = c.left() + c.width();
-        const int b = c.top() + c.height();
-        FillOutlined(painter, c, colours.face, colours.black);
-        painter.setPen(
-            QPen(colours.shadow, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawPolyline(QPolygon({QPoint(l, b), QPoint(l, t), QPoint(r, t)}));
-        painter.setPen(
-            QPen(colours.highlight, kEdgePenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawPolyline(QPolygon({QPoint(r, t), QPoint(r, b), QPoint(l, b)}));
-    }
+    void FaceAndEdge() { DrawFaceAndEdge(painter, g.client, colours); }
 
     // Update paint: the switches that open and the bus relays that change are cleared first.
     void ClearChanged() {
@@ -312,29 +339,74 @@ void CSwitchDiagram::paintEvent(QPaintEvent * /*event*/) {
         m_updatePaintDue && !m_fullPaintOwed ? PaintKind::Update : PaintKind::Full;
     m_updatePaintDue = false;
     QPainter painter(this);
+    // No message box inside a paint: what the instrument would show, and a
+    // failure's report, follow once the paint has returned.
+    HeldMessages held;
+    std::optional<std::int32_t> failure;
     try {
         Render(painter, kind);
         if (kind == PaintKind::Full)
             m_fullPaintOwed = false;
     } catch (const CInstrException &) {
-        // No message box inside a paint: the report follows once it has returned.
+        DrawPlainFace(painter);
         m_fullPaintOwed = true;
-        ReportAfterPaint(Instrument().LastStatus());
+        failure = Instrument().LastStatus();
     }
+    if (std::exchange(m_repaintAfterReport, false))
+        failure.reset(); // the paint after a report fails quietly
+    ReportAfterPaint(held.Release(), failure);
 }
 
-void CSwitchDiagram::ReportAfterPaint(std::int32_t status) {
+void CSwitchDiagram::DrawPlainFace(QPainter &painter) {
+    // Nothing of the last picture stays clickable on a face that shows none of it.
+    m_geometry.reset();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    DrawFaceAndEdge(painter, rect(), Palette{});
+    painter.restore();
+}
+
+void CSwitchDiagram::ReportAfterPaint(const QStringList &messages,
+                                      std::optional<std::int32_t> failure) {
+    if (messages.isEmpty() && !failure) {
+        m_messagesShown.clear(); // the instrument answered without a warning again
+        return;
+    }
     if (m_reportPending)
         return; // one report at a time; paints under its box fail quietly
+    // A warning shows once, not at every paint while the instrument repeats it.
+    QStringList fresh;
+    for (const QString &message : messages)
+        if (!m_messagesShown.contains(message))
+            fresh << message;
+    if (fresh.isEmpty() && !failure)
+        return;
+    m_messagesShown += fresh;
     m_reportPending = true;
-    // The report runs while the frame lives, and with it the panel's context.
+    // The report runs while the frame lives, and with it the panel's context; after the
+    // paint, and after any report whose box is up now (one report at a time).
     const CPanelContext *panelContext = &m_panel.Context();
-    QTimer::singleShot(0, &panelContext->frame,
-                       [self = QPointer<CSwitchDiagram>(this), panelContext, status] {
-                           ReportInstrError(panelContext->op, &panelContext->instrument, status);
-                           if (self)
-                               self->m_reportPending = false;
-                       });
+    modal::WhenNoBoxOpen(&panelContext->frame, [self = QPointer<CSwitchDiagram>(this),
+                                                panelContext, fresh, failure] {
+        if (panelContext->frame.IsClosing())
+            return; // nothing is reported once the frame is closing
+        for (const QString &message : fresh)
+            panelContext->op.ShowMessage(message);
+        if (failure)
+            ReportInstrError(panelContext->op, &panelContext->instrument, *failure);
+        if (self)
+            self->OnReportEnded(failure.has_value());
+    });
+}
+
+void CSwitchDiagram::OnReportEnded(bool paintFailed) {
+    m_reportPending = false;
+    if (!paintFailed)
+        return;
+    // Once: if the instrument still fails, the plain face stays without another
+    // box until the operator acts on the diagram again.
+    m_repaintAfterReport = true;
+    update();
 }
 
 void CSwitchDiagram::Render(QPainter &painter, PaintKind kind) {

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -89,7 +90,12 @@ private:
     // The end of a handled release: the control's update paint, at once.
     void FinishRelease();
     void RepaintFull();
-    void ReportAfterPaint(std::int32_t status);
+    // A failed paint: the face without relays, and nothing on it to be clicked.
+    void DrawPlainFace(QPainter &painter);
+    // Shows, after the paint, the messages held while painting and the report of its failure.
+    void ReportAfterPaint(const QStringList &messages, std::optional<std::int32_t> failure);
+    // After a failed paint's report, the whole picture again.
+    void OnReportEnded(bool paintFailed);
 
     CPan1Dlg &m_dialog;
     CPan1Obj &m_panel;
@@ -99,9 +105,11 @@ private:
     ChannelLabels m_labels;
     bool m_doubleClick = false;
 
-    bool m_updatePaintDue = false; // the paint now requested follows a handled release
-    bool m_fullPaintOwed = false;  // the face was invalidated since the last full paint
-    bool m_reportPending = false;  // a paint failure's report has not run yet
+    bool m_updatePaintDue = false;     // the paint now requested follows a handled release
+    bool m_fullPaintOwed = false;      // the face was invalidated since the last full paint
+    bool m_reportPending = false;      // a paint failure's report has not run yet
+    bool m_repaintAfterReport = false; // the next paint follows a failed paint's report
+    QStringList m_messagesShown; // warnings of paints, shown while the instrument repeats them
     std::optional<SwitchDiagramGeometry> m_geometry;
 };
 

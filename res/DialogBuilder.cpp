@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 
 namespace sfp {
@@ -71,6 +72,16 @@ QWidget *CreateControl(const ControlTemplate &control, QWidget *dialog) {
 
 bool IsComboBox(ControlKind kind) {
     return kind == ControlKind::DropDownCombo || kind == ControlKind::DropDownList;
+}
+
+// A combo box's template height holds the box and its drop-down list: the list shows
+// the rows that fit there and scrolls the rest. Some styles pop a drop-down list up
+// over the whole screen instead, with every entry; it is kept a list below the box.
+void FitDropDownList(QComboBox &combo, int templateHeight) {
+    const int listHeight = templateHeight - combo.sizeHint().height();
+    combo.setMaxVisibleItems(std::max(1, listHeight / combo.fontMetrics().height()));
+    if (!combo.isEditable())
+        combo.setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
 }
 
 } // namespace
@@ -142,8 +153,10 @@ void dialog_builder::Build(QWidget *dialog, const DialogTemplate &dialogTemplate
         widget->setObjectName(ControlName(control.id));
         widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::NoFocus);
         QRect geometry = ToPixels(control.rect, base);
-        if (IsComboBox(control.kind)) // the template height includes the drop-down list
+        if (IsComboBox(control.kind)) { // the template height includes the drop-down list
+            FitDropDownList(*static_cast<QComboBox *>(widget), geometry.height());
             geometry.setHeight(widget->sizeHint().height());
+        }
         widget->setGeometry(geometry);
         widget->raise();
         if (IsComboBox(control.kind) && control.id == dialogTemplate.comboId)

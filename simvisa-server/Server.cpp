@@ -254,7 +254,9 @@ void CServer::Serve(SConnection &connection) {
         ServeSocket(connection);
     else
         ServeRpc(connection);
-    connection.stream.Close();
+    // The client sees the end now; the socket is closed when the thread is
+    // joined, so that Stop never shuts down a descriptor used again.
+    connection.stream.Shutdown();
 }
 
 void CServer::ServeSocket(SConnection &connection) {

@@ -21,6 +21,12 @@ std::string AttributeName(ViAttr attribute) {
     return text.data();
 }
 
+// Runs one call on the session, holding it for the call's length.
+template <typename Fn> ViStatus InSession(CLanSession &session, Fn call) {
+    const std::lock_guard io(session.Mutex());
+    return call(session);
+}
+
 } // namespace
 
 void CLanSessions::Trace(const char *function, ViObject object, std::string_view resource,
@@ -133,11 +139,8 @@ ViStatus CLanSessions::SetAttribute(ViSession vi, ViAttr attribute, ViAttrState 
     const auto session = Find(vi);
     if (session == nullptr)
         return VI_ERROR_INV_OBJECT;
-    ViStatus status = VI_SUCCESS;
-    {
-        const std::lock_guard io(session->Mutex());
-        status = session->SetAttribute(attribute, value);
-    }
+    const ViStatus status =
+        InSession(*session, [&](CLanSession &s) { return s.SetAttribute(attribute, value); });
     Trace("viSetAttribute", vi, session->Name(),
           AttributeName(attribute) + ":=" + std::to_string(value), status);
     return status;
@@ -153,11 +156,8 @@ ViStatus CLanSessions::Write(ViSession vi, const ViByte *buffer, ViUInt32 count,
     if (buffer == nullptr && count > 0)
         return VI_ERROR_USER_BUF;
     ViUInt32 sent = 0;
-    ViStatus status = VI_SUCCESS;
-    {
-        const std::lock_guard io(session->Mutex());
-        status = session->Write(buffer, count, sent);
-    }
+    const ViStatus status =
+        InSession(*session, [&](CLanSession &s) { return s.Write(buffer, count, sent); });
     if (written != nullptr)
         *written = sent;
     Trace("viWrite", vi, session->Name(), CTrace::Bytes(buffer, sent), status);
@@ -173,11 +173,8 @@ ViStatus CLanSessions::Read(ViSession vi, ViByte *buffer, ViUInt32 count, ViUInt
     if (buffer == nullptr && count > 0)
         return VI_ERROR_USER_BUF;
     ViUInt32 taken = 0;
-    ViStatus status = VI_SUCCESS;
-    {
-        const std::lock_guard io(session->Mutex());
-        status = session->Read(buffer, count, taken);
-    }
+    const ViStatus status =
+        InSession(*session, [&](CLanSession &s) { return s.Read(buffer, count, taken); });
     if (read != nullptr)
         *read = taken;
     Trace("viRead", vi, session->Name(), CTrace::Bytes(buffer, taken), status);
@@ -188,11 +185,7 @@ ViStatus CLanSessions::Clear(ViSession vi) {
     const auto session = Find(vi);
     if (session == nullptr)
         return VI_ERROR_INV_OBJECT;
-    ViStatus status = VI_SUCCESS;
-    {
-        const std::lock_guard io(session->Mutex());
-        status = session->Clear();
-    }
+    const ViStatus status = InSession(*session, [&](CLanSession &s) { return s.Clear(); });
     Trace("viClear", vi, session->Name(), {}, status);
     return status;
 }
@@ -203,11 +196,7 @@ ViStatus CLanSessions::ReadStb(ViSession vi, ViUInt16 *status) {
         return VI_ERROR_INV_OBJECT;
     if (status == nullptr)
         return VI_ERROR_INV_PARAMETER;
-    ViStatus result = VI_SUCCESS;
-    {
-        const std::lock_guard io(session->Mutex());
-        result = session->ReadStb(*status);
-    }
+    const ViStatus result = InSession(*session, [&](CLanSession &s) { return s.ReadStb(*status); });
     Trace("viReadSTB", vi, session->Name(),
           result == VI_SUCCESS ? "stb=" + std::to_string(*status) : std::string(), result);
     return result;
@@ -219,11 +208,8 @@ ViStatus CLanSessions::Lock(ViSession vi, ViAccessMode mode, ViUInt32 timeout, c
     const auto session = Find(vi);
     if (session == nullptr)
         return VI_ERROR_INV_OBJECT;
-    ViStatus status = VI_SUCCESS;
-    {
-        const std::lock_guard io(session->Mutex());
-        status = session->Lock(mode, timeout);
-    }
+    const ViStatus status =
+        InSession(*session, [&](CLanSession &s) { return s.Lock(mode, timeout); });
     Trace("viLock", vi, session->Name(), "mode=" + std::to_string(mode), status);
     return status;
 }
@@ -232,11 +218,7 @@ ViStatus CLanSessions::Unlock(ViSession vi) {
     const auto session = Find(vi);
     if (session == nullptr)
         return VI_ERROR_INV_OBJECT;
-    ViStatus status = VI_SUCCESS;
-    {
-        const std::lock_guard io(session->Mutex());
-        status = session->Unlock();
-    }
+    const ViStatus status = InSession(*session, [&](CLanSession &s) { return s.Unlock(); });
     Trace("viUnlock", vi, session->Name(), {}, status);
     return status;
 }

@@ -16,7 +16,7 @@ packages=(cmake g++ make qt6-base-dev fonts-liberation libgtest-dev libgmock-dev
           dpkg-dev
           file
           qt6-qpa-plugins
-          )
+          python3)
 
 missing=()
 for package in "${packages[@]}"; do

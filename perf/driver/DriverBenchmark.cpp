@@ -1,17 +1,18 @@
 // kvq7315s_routClos with error detection on (as the program uses it) against the bare VISA
 // exchange it amounts to, viWrite("ROUT:CLOS (@10005)\n") and a serial poll, on the same
-// simulated session. Prints the ratio; the driver should add no more than 20 %.
+// simulated session. Each is first timed on its own by Google Benchmark; then blocks of calls
+// of each alternate, and the ratio of each block pair gives the median and spread printed
+// last. The driver should add no more than 20 %.
+#include "perf/support/PairedRatio.h"
 #include "tests/driver/LoadedDriver.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <map>
 #include <string>
 #include <string_view>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -20,6 +21,9 @@ constexpr const char *kSwitchbox = "GPIB-VXI0::72::INSTR";
 constexpr std::string_view kCloseMessage = "ROUT:CLOS (@10005)\n";
 constexpr ViInt32 kRelay = 10005;
 constexpr double kPercent = 100.0;
+constexpr double kMicro = 1e6;
+constexpr int kBlocks = 101;
+constexpr int kCallsPerBlock = 10000;
 
 struct SBench {
     const CLoadedDriver *api = nullptr;
@@ -58,25 +62,60 @@ void BareWriteAndPoll(benchmark::State &state) {
 BENCHMARK(DriverRouteClose);
 BENCHMARK(BareWriteAndPoll);
 
-// Keeps each benchmark's real time per iteration for the ratio.
-class CRatioReporter : public benchmark::ConsoleReporter {
-public:
-    CRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+// Blocks of calls of each, alternating: the ratio of each block pair.
+bool DriverOverBareVisa(int blocks, int callsPerBlock, std::string &error) {
+    using Clock = std::chrono::steady_clock;
+    const auto timeBlock = [callsPerBlock](auto call) {
+        const auto start = Clock::now();
+        for (int i = 0; i < callsPerBlock; ++i)
+            if (!call())
+                return -1.0;
+        return std::chrono::duration<double>(Clock::now() - start).count() / callsPerBlock;
+    };
+    const auto *bytes = reinterpret_cast<ViConstBuf>(kCloseMessage.data());
+    const auto count = static_cast<ViUInt32>(kCloseMessage.size());
+    sfp::perf::CPairedRatio ratio(
+        [&] {
+            return timeBlock(
+                [] { return g_bench.api->routClos(g_bench.vi, kRelay) == VI_SUCCESS; });
+        },
+        [&] {
+            return timeBlock([&] {
+                ViUInt32 written = 0;
+                ViUInt16 statusByte = 0;
+                return g_bench.write(g_bench.vi, bytes, count, &written) == VI_SUCCESS &&
+                       g_bench.readStb(g_bench.vi, &statusByte) == VI_SUCCESS;
+            });
+        });
+    if (!ratio.Run(blocks, error))
+        return false;
+    const sfp::perf::Spread driver = ratio.Ratio();
+    std::printf("driver / bare VISA, %d block pairs of %d calls: median %.3f (min %.3f, max %.3f); "
+                "the driver adds %.1f %% (target: at most 20 %%)\n",
+                ratio.Pairs(), callsPerBlock, driver.median, driver.min, driver.max,
+                (driver.median - 1.0) * kPercent);
+    sfp::perf::PrintTableRow("relay close: driver vs bare viWrite + viReadSTB",
+                             sfp::perf::FormatValue(ratio.Ours(), kMicro, "us"),
+                             sfp::perf::FormatValue(ratio.Peer(), kMicro, "us"),
+                             sfp::perf::FormatRatio(driver));
+    return true;
+}
 
-    void ReportRuns(const std::vector<Run> &runs) override {
-        // One run per benchmark, or the median of its repetitions.
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+// --blocks=N and --block-calls=N, removed from the arguments; the rest is Google Benchmark's.
+int TakeOption(int &argc, char **argv, std::string_view name, int fallback) {
+    int value = fallback;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (i > 0 && argument.substr(0, name.size()) == name) {
+            value = std::atoi(argv[i] + name.size());
+            continue;
         }
-        ConsoleReporter::ReportRuns(runs);
+        argv[kept++] = argv[i];
     }
-    std::map<std::string, double> m_times;
-};
+    argc = kept;
+    return value > 0 ? value : fallback;
+}
 
 bool OpenSession(std::string &error) {
     setenv("SFP_VISA_LIBRARY", kSimVisa, 1);
@@ -109,6 +148,8 @@ bool OpenSession(std::string &error) {
 } // namespace
 
 int main(int argc, char **argv) {
+    const int blocks = TakeOption(argc, argv, "--blocks=", kBlocks);
+    const int callsPerBlock = TakeOption(argc, argv, "--block-calls=", kCallsPerBlock);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -117,15 +158,13 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "perf_driver: %s\n", error.c_str());
         return 1;
     }
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
+    const bool measured = DriverOverBareVisa(blocks, callsPerBlock, error);
     g_bench.api->close(g_bench.vi);
-    const auto driver = reporter.m_times.find("DriverRouteClose");
-    const auto bare = reporter.m_times.find("BareWriteAndPoll");
-    if (driver != reporter.m_times.end() && bare != reporter.m_times.end() && bare->second > 0)
-        std::printf("driver / bare VISA = %.3f (the driver adds %.1f %%; target: at most 20 %%)\n",
-                    driver->second / bare->second,
-                    (driver->second / bare->second - 1.0) * kPercent);
     benchmark::Shutdown();
+    if (!measured) {
+        std::fprintf(stderr, "perf_driver: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -39,8 +39,16 @@ const OptionCase kCases[] = {
      "gpib0::2::instr"},
     {"ArgumentEmptyAtTheEnd", "/n /a", true, true, false, ""},
     {"TabIsNotSkipped", "/a\tgpib0::9::instr", true, false, false, "\tgpib0::9::instr"},
-    {"LettersInsideAnotherArgumentCount", "/a c:/nfolder/rack", true, true, true,
+    {"LettersInsideOtherTextCount", "c:/nfolder/rack", false, true, true, ""},
+    // The resource name is the operator's one text that is not searched for options.
+    {"ResourceNameIsNotSearched", "-a TCPIP0::lab-rack7::inst0::INSTR", true, false, false,
+     "tcpip0::lab-rack7::inst0::instr"},
+    {"PathAsResourceNameIsNotSearched", "/a c:/nfolder/rack", true, false, false,
      "c:/nfolder/rack"},
+    {"OptionsAroundTheResourceNameCount", "-r /a gpib0::9::instr-n /n", true, true, true,
+     "gpib0::9::instr-n"},
+    {"OptionJoinedToTheResourceNameIsPartOfIt", "/agpib0::9::instr/r", true, false, false,
+     "gpib0::9::instr/r"},
     {"ResetOnly", "-R", false, false, true, ""},
     {"UnknownTextIgnored", "hello world", false, false, false, ""},
 };

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -131,5 +134,34 @@ TEST(HelpWindow, ShowContentsReusesTheOwnersWindow) {
 }
 
 } // namespace
+
+// Help Contents chosen again brings the contents page back, restored, raised and
+// active, wherever the operator left the window; Escape closes it.
+TEST(HelpWindow, ShowContentsBringsTheContentsPageBack) {
+    QWidget owner;
+    owner.show();
+    QPointer<CHelpWindow> window = CHelpWindow::ShowContents(&owner);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_FALSE(window->HelpFile().isEmpty());
+    QScrollBar *scroll = window->Browser()->verticalScrollBar();
+    window->Browser()->setSource(QUrl(QStringLiteral("#errors")));
+    ASSERT_GT(scroll->value(), 0) << "another topic is shown";
+    window->showMinimized();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_TRUE(window->isMinimized());
+
+    EXPECT_EQ(CHelpWindow::ShowContents(&owner), window.data());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(window->Browser()->source().fragment().isEmpty());
+    EXPECT_EQ(scroll->value(), 0) << "the contents page is at the top";
+
+    QTest::keyClick(window->Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(window != nullptr && window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "the closed window is deleted";
+}
 
 } // namespace sfp

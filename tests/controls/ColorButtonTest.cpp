@@ -46,8 +46,8 @@ QImage ExpectedButton(QSize size, const QFont &font, const QString &text) {
     const QRect face = FaceRect(size);
     const int cx = metrics.horizontalAdvance(text);
     const int cy = metrics.height();
-    const int x = face.width() > cx ? face.x() + (face.width() - cx) / 2 : 0;
-    const int y = face.height() > cy ? face.y() + (face.height() - cy) / 2 : 0;
+    const int x = face.width() >= cx ? face.x() + (face.width() - cx) / 2 : 0;
+    const int y = face.height() >= cy ? face.y() + (face.height() - cy) / 2 : 0;
     painter.setClipRect(face);
     painter.setPen(kText);
     painter.drawText(x, y + metrics.ascent(), text);

@@ -86,8 +86,8 @@ QColor FramePixel(int x, int y, const QRect &frame, const QColor &topLeft,
 QPoint CentredOrigin(const QRect &rect, const QFontMetrics &metrics, const QString &text) {
     const int cx = metrics.horizontalAdvance(text);
     const int cy = metrics.height();
-    const int x = rect.width() > cx ? rect.x() + (rect.width() - cx) / 2 : 0;
-    const int y = rect.height() > cy ? rect.y() + (rect.height() - cy) / 2 : 0;
+    const int x = rect.width() >= cx ? rect.x() + (rect.width() - cx) / 2 : 0;
+    const int y = rect.height() >= cy ? rect.y() + (rect.height() - cy) / 2 : 0;
     return {x, y};
 }
 
@@ -334,6 +334,44 @@ TEST_F(ColorStaticOnScreen, ShowTextWiderThanTheFaceStartsAtXZeroClippedToTheFac
     EXPECT_TRUE(controltest::PixelsAre(
         controltest::OnScreen(*box), [&](int x, int y) { return expected.pixelColor(x, y); },
         box->rect()));
+}
+
+// The ink of a text in the face of the box on screen, row by row from the face's top.
+std::vector<QString> InkRows(const QImage &screen, const QRect &face, const QColor &fill) {
+    std::vector<QString> rows;
+    for (int y = face.top(); y < face.top() + face.height(); ++y) {
+        QString row;
+        for (int x = face.left(); x < face.left() + face.width(); ++x)
+            row +=
+                screen.pixelColor(x, y).rgb() == fill.rgb() ? QLatin1Char('.') : QLatin1Char('#');
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(ColorStaticOnScreen, TextAsTallAsTheFaceIsDrawnWholeAsInATallerFace) {
+    // A read-out whose face is exactly one line of the font high shows its digits
+    // whole: the same ink as a face one pixel taller, where the text is centred.
+    const int lineHeight = QFontMetrics(font, &host).height();
+    constexpr int kFaceInset = 3;
+    auto exact = MakeBox({40, lineHeight + 2 * kFaceInset});
+    auto taller = MakeBox({40, lineHeight + 2 * kFaceInset + 1});
+    exact->move(10, 0);
+    taller->move(60, 0);
+    for (auto *box : {exact.get(), taller.get()}) {
+        box->setParent(&host);
+        box->show();
+        box->repaint(); // the full paint; ShowText then draws the face alone
+    }
+    exact->ShowText(QStringLiteral("0"));
+    taller->ShowText(QStringLiteral("0"));
+    const QRect exactFace = exact->rect().adjusted(3, 3, -3, -3);
+    const QRect tallerFace = taller->rect().adjusted(3, 3, -3, -3);
+    ASSERT_EQ(exactFace.height(), lineHeight);
+    const std::vector<QString> drawn = InkRows(controltest::OnScreen(*exact), exactFace, kFill);
+    std::vector<QString> whole = InkRows(controltest::OnScreen(*taller), tallerFace, kFill);
+    whole.pop_back(); // the taller face's extra row, below the centred text
+    EXPECT_EQ(drawn, whole);
 }
 
 TEST(ColorStaticHidden, ShowTextOnAHiddenBoxStoresTheTextForTheNextPaint) {

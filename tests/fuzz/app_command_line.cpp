@@ -50,10 +50,30 @@ void CheckOptionsOf(const QString &line) {
     }
 }
 
+// "/a NAME REST": the name is the resource and hides nothing of the rest, and adds nothing
+// to it, when the rest names no resource of its own.
+void CheckResourceNameBefore(const QString &name, const QString &rest) {
+    const QString lowerName = name.toLower();
+    const QString lowerRest = rest.toLower();
+    if (lowerName.isEmpty() || lowerName.contains(QLatin1Char(' ')) ||
+        lowerRest.contains(QLatin1String("/a")) || lowerRest.contains(QLatin1String("-a")))
+        return;
+    const sfp::CCommandLineOptions alone(rest);
+    const sfp::CCommandLineOptions named(QStringLiteral("/a ") + name + QLatin1Char(' ') + rest);
+    if (named.OptionArgument('a') != lowerName)
+        std::abort();
+    for (const char letter : {'n', 'r'})
+        if (named.HasOption(letter) != alone.HasOption(letter))
+            std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const QString line = JoinedArguments(data, size);
     CheckOptionsOf(line);
+    const qsizetype nameEnd = line.indexOf(QLatin1Char(' '));
+    if (nameEnd > 0)
+        CheckResourceNameBefore(line.left(nameEnd), line.mid(nameEnd + 1));
     return 0;
 }

@@ -214,6 +214,19 @@ const std::vector<ConnectCase> kCases = {
      .card = 2,
      .dialogs = {},
      .messages = {}},
+    {.name = "UnknownLogicalAddressGoesToTheCardScan",
+     .libraries = Libraries::Bench,
+     .bench = "gpib-vxi-no-logical-address.json",
+     .commandLine = "",
+     .picks = {},
+     .live = true,
+     .addressText = "GPIB-VXI0::74",
+     .slot = 4,
+     .logicalAddress = -1,
+     .interfaceType = 3,
+     .card = 2,
+     .dialogs = {},
+     .messages = {}},
     {.name = "TwoSwitchboxCardsAskWhichOne",
      .libraries = Libraries::Bench,
      .bench = "cards-2-and-5.json",
@@ -423,18 +436,45 @@ const std::vector<ConnectCase> kCases = {
      .card = 1,
      .dialogs = {{kGpib, kGpibVxi}},
      .messages = {}},
-    {.name = "InitFailsThenCardScanRunsOverNonLiveInstrument",
+    // A non-live instrument has no cards to choose from, whatever the interface.
+    {.name = "InitFailsOnGpibUsesCard1WithoutDialog",
      .libraries = Libraries::Bench,
      .bench = "init-fails.json",
      .commandLine = "",
-     .picks = {41},
+     .picks = {},
      .live = false,
      .addressText = "GPIB0::9",
      .slot = -1,
      .logicalAddress = -1,
      .interfaceType = 1,
-     .card = 42,
-     .dialogs = {CardEntries(1, 99)},
+     .card = 1,
+     .dialogs = {},
+     .messages = {Text(ids::IDS_INIT_FAILED)}},
+    {.name = "InitFailsOnGpibVxiUsesCard1",
+     .libraries = Libraries::Bench,
+     .bench = "init-fails-gpib-vxi.json",
+     .commandLine = "",
+     .picks = {},
+     .live = false,
+     .addressText = "GPIB-VXI0::73",
+     .slot = 4,
+     .logicalAddress = 73,
+     .interfaceType = 3,
+     .card = 1,
+     .dialogs = {},
+     .messages = {Text(ids::IDS_INIT_FAILED)}},
+    {.name = "InitFailsOnVxiUsesCard1",
+     .libraries = Libraries::Bench,
+     .bench = "init-fails-vxi.json",
+     .commandLine = "",
+     .picks = {},
+     .live = false,
+     .addressText = "VXI0::72",
+     .slot = 3,
+     .logicalAddress = 72,
+     .interfaceType = 2,
+     .card = 1,
+     .dialogs = {},
      .messages = {Text(ids::IDS_INIT_FAILED)}},
 };
 
@@ -595,6 +635,33 @@ TEST_F(ConnectionTraceTest, ResetSwitchResetsAtInit) {
     Connect(QStringLiteral("gpib-switchbox.json"), QStringLiteral("/r"));
     ASSERT_TRUE(app->m_pInstr->m_live);
     EXPECT_TRUE(TraceLines().filter(QLatin1String("\"*RST\\n\"")).size() == 1);
+}
+
+// A host name such as lab-rack7 is not the reset switch; the switch after the name is.
+TEST_F(ConnectionTraceTest, ResourceNameHoldingTheResetLettersDoesNotReset) {
+    const struct {
+        const char *commandLine;
+        int resets;
+    } cases[] = {{"-a TCPIP0::lab-rack7::inst0::INSTR", 0},
+                 {"-a TCPIP0::lab-rack7::inst0::INSTR -r", 1}};
+    const auto resetsSoFar = [this] {
+        return TraceLines().filter(QLatin1String("\"*RST\\n\"")).size();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        ResetSimulator();
+        TraceVisa();
+        const qsizetype before = resetsSoFar();
+        Connect(QStringLiteral("tcpip-lab-rack.json"), QString::fromLatin1(c.commandLine));
+        ASSERT_TRUE(app->m_pInstr->m_live);
+        EXPECT_EQ(resetsSoFar() - before, c.resets);
+        std::string closed;
+        app->m_pInstr->QueryClosedList(closed);
+        ASSERT_GT(closed.size(), 10u);
+        EXPECT_EQ(closed[10], c.resets == 0 ? '1' : '0') << "channel 5 of card 1";
+        app.reset();
+        unsetenv("SIMVISA_LOG");
+    }
 }
 
 TEST_F(ConnectionTraceTest, NoResetWithoutSwitchOnGpib) {

@@ -45,11 +45,13 @@ protected:
     // The driver library to load instead of the one beside the test program.
     static void UseDriver(const char *path) { setenv("SFP_DRIVER_LIBRARY", path, 1); }
 
-    // Connects to resource of bench (a file of benches/) as the program does.
+    // Connects to resource of bench (a file of benches/, or an absolute path) as the
+    // program does.
     void Connect(const QString &bench, const std::string &resource) {
         setenv("SFP_VISA_LIBRARY", SFP_BIN_DIR "/libsimvisa.so", 1);
-        setenv("SIMVISA_BENCH",
-               (QStringLiteral(SFP_TEST_BENCHES "/") + bench).toLocal8Bit().constData(), 1);
+        const QString path =
+            bench.startsWith(QLatin1Char('/')) ? bench : QStringLiteral(SFP_TEST_BENCHES "/") + bench;
+        setenv("SIMVISA_BENCH", path.toLocal8Bit().constData(), 1);
         CConnectOptions options;
         options.resource = resource;
         CInstrConnector(connection, instrument, op, options).Connect();

@@ -162,8 +162,10 @@ TEST_F(FakeDriverTest, UnterminatedTextsAreBounded) {
     int code = 0;
     Instr().ErrorQuery(code, text);
     EXPECT_EQ(text, std::string(kLongestText, 'M'));
-    // Three answers of 255 characters where 128, 128 and 5 flags belong: cut at a full list.
-    Instr().QueryClosedList(text);
+    // Three answers of 255 characters, 128 flags each, where 128, 128 and 5 flags belong:
+    // cut at a full list, and the bus relays' answer is a bad one.
+    EXPECT_THROW(Instr().QueryClosedList(text), CInstrException);
+    EXPECT_EQ(Instr().LastStatus(), KVQ7315S_ERROR_BAD_ANSWER);
     EXPECT_EQ(text.size(), static_cast<std::size_t>(CLOSED_LIST_LENGTH));
 }
 

@@ -1,12 +1,15 @@
 // The driver-backed instrument over the real driver and the simulated switchbox.
 #include "instr/LiveInstrObj.h"
 
+#include "driver/kvq7315s.h"
 #include "instr/InstrException.h"
 #include "instr/InstrObj.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/instr/InstrCoreFixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -172,6 +175,70 @@ INSTANTIATE_TEST_SUITE_P(Functions, QueryClosedListTest,
                          [](const auto &info) {
                              return "Function" + std::to_string(info.param.function);
                          });
+
+// An answer with another number of flags than the list names channels would put
+// the flags against other relays: it is a bad answer, as a garbled one is.
+struct ShortAnswerCase {
+    const char *name;
+    short card;           // of instr-cards.json
+    const char *channels; // the list whose answer is replaced
+    int flags;            // how many flags the replaced answer holds
+};
+
+void PrintTo(const ShortAnswerCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ClosedListAnswerCountTest : public LiveInstrObjTest,
+                                  public ::testing::WithParamInterface<ShortAnswerCase> {
+protected:
+    // instr-cards.json with the answer to channels replaced by flags "1,1,...".
+    QString BenchWithAnswer(const ShortAnswerCase &c) {
+        QFile original(QStringLiteral(SFP_TEST_BENCHES "/instr-cards.json"));
+        EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+        QString json = QString::fromLatin1(original.readAll());
+        QStringList flags;
+        for (int i = 0; i < c.flags; ++i)
+            flags << QStringLiteral("1");
+        const char *faultFormat =
+            R"json("faults": [{"match": "ROUT:CLOS? (@%1)", "action": "answer", "text": "%2"}] }] })json";
+        const QString fault =
+            QString::fromLatin1(faultFormat)
+                .arg(QString::fromLatin1(c.channels), flags.join(QLatin1Char(',')));
+        json.truncate(json.lastIndexOf(QLatin1Char('}'), json.lastIndexOf(QLatin1Char(']'))));
+        json += QStringLiteral(", ") + fault;
+        EXPECT_TRUE(m_dir.isValid());
+        const QString path = m_dir.filePath(QStringLiteral("bench.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.toLatin1());
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_P(ClosedListAnswerCountTest, IsABadAnswer) {
+    const ShortAnswerCase &c = GetParam();
+    Connect(BenchWithAnswer(c), "GPIB-VXI0::72::INSTR");
+    ASSERT_TRUE(instrument->m_live) << op.messages.join(QLatin1Char('|')).toStdString();
+    CInstrObj &instr = *instrument;
+    connection.m_cardNumber = c.card;
+    std::string closed;
+    EXPECT_THROW(instr.QueryClosedList(closed), CInstrException);
+    EXPECT_EQ(instr.LastStatus(), KVQ7315S_ERROR_BAD_ANSWER);
+    EXPECT_TRUE(op.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ClosedListAnswerCountTest,
+    ::testing::Values(ShortAnswerCase{"OneFlagOfTheLowChannels", 1, "1(0000:0127)", 1},
+                      ShortAnswerCase{"OneFlagShortOfTheHighChannels", 1, "1(0128:0255)", 127},
+                      ShortAnswerCase{"TwoFlagsOfTheBusRelays", 1, "1(0990:0994)", 2},
+                      ShortAnswerCase{"TwoWireLowChannelsShort", 2, "2(0000:0127)", 64},
+                      ShortAnswerCase{"SixtyFourChannelsShort", 3, "3(00:63)", 63}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LiveInstrObjTest, ReadStatusByteResetsTheLastStatus) {
     CInstrObj &instr = Live("instr-cards.json");

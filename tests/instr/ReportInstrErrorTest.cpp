@@ -49,6 +49,31 @@ protected:
     CFakeInstrument *instr = nullptr;
 };
 
+// A report that starts inside another report's box leaves the refresh stopped
+// until the outer report has ended.
+TEST_F(ReportInstrErrorTest, ARefreshResumesOnlyWhenTheOutermostReportHasEnded) {
+    bool runningAfterInnerReport = true;
+    modal.SetInsideBoxAction([&] {
+        ReportInstrError(app->Operator(), instr, STATUS_VI_ERROR_TMO);
+        runningAfterInnerReport = Frame().IsRefreshTimerRunning();
+    });
+    ReportInstrError(app->Operator(), instr, STATUS_VI_ERROR_TMO);
+    EXPECT_EQ(modal.boxes.size(), 2u);
+    EXPECT_FALSE(runningAfterInnerReport);
+    ExpectTimerRunsAt300();
+}
+
+// The frame closing while a box is up (shut-down frees the instrument after it): the
+// report asks the instrument nothing more and shows no further box.
+TEST_F(ReportInstrErrorTest, AFrameClosingWhileABoxIsUpEndsTheReport) {
+    instr->errors = {{-222, "Data out of range"}, {-310, "System error"}};
+    modal.SetInsideBoxAction([this] { Frame().close(); });
+    ReportInstrError(app->Operator(), instr, INSTR_ERROR_DETECTED);
+    EXPECT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(ReporterCalls(), (std::vector<std::string>{"DeviceClear", "ErrorQuery"}));
+    EXPECT_FALSE(Frame().IsRefreshTimerRunning()) << "no refresh once the frame is closing";
+}
+
 TEST_F(ReportInstrErrorTest, EachQueuedErrorGetsABeepAndABox) {
     instr->errors = {{-222, "Data out of range"}, {-310, "System error"}};
     ReportInstrError(app->Operator(), app->m_pInstr.get(), INSTR_ERROR_DETECTED);

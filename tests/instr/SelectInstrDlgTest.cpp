@@ -4,8 +4,10 @@
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -59,5 +61,33 @@ TEST(SelectInstrDlgTest, CancelAndEscapeChooseNothing) {
 }
 
 } // namespace
+
+// The drop-down of 99 card entries is a list of a few rows with a scroll bar that
+// drops below the box, about as high as the template's 60-unit list height.
+TEST(SelectInstrDlgTest, LongListDropsDownAFewRowsWithAScrollBar) {
+    std::vector<std::string> cards;
+    for (int card = 1; card <= 99; ++card)
+        cards.push_back("Card " + std::to_string(card) + "  ");
+    CSelectInstrDlg dialog(nullptr, cards);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox &list = *dialog.List();
+    list.showPopup();
+    QWidget *popup = list.view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+
+    const QSize base = dialog_builder::BaseUnits(dialog.font());
+    const int templateListHeight = dialog_builder::ToPixels({24, 24, 140, 60}, base).height();
+    const int rowHeight = list.view()->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    const int rowsShown = list.view()->viewport()->height() / rowHeight;
+    EXPECT_GE(rowsShown, 3);
+    EXPECT_LE(popup->height(), templateListHeight) << "rows shown: " << rowsShown;
+    EXPECT_TRUE(list.view()->verticalScrollBar()->isVisible());
+    EXPECT_GE(popup->mapToGlobal(QPoint(0, 0)).y(),
+              list.mapToGlobal(QPoint(0, list.height())).y() - 1)
+        << "the list drops down below the box";
+    list.hidePopup();
+}
 
 } // namespace sfp

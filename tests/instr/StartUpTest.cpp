@@ -2,13 +2,17 @@
 // relay states read at start.
 #include "app/MainFrame.h"
 #include "app/Panel.h"
+#include "app/WaitCursor.h"
 #include "instr/InstrObj.h"
 #include "panels/Pan1Obj.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/instr/InstrFixture.h"
 
+#include <QDialog>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <set>
 
 namespace sfp {
@@ -80,6 +84,51 @@ TEST_F(StartUpRelaysTest, NonLiveStartShowsWhy) {
     ASSERT_EQ(modal.boxes.size(), 1u);
     EXPECT_EQ(modal.boxes[0].caption, LoadString(ids::IDS_APP_TITLE));
 }
+
+// Every box and dialog of start-up waits for the operator under the normal arrow; the
+// busy cursor is gone once the window is up.
+struct CursorCase {
+    const char *name;
+    const char *bench; // empty: no VISA library
+    int boxes;
+    int dialogs;
+};
+
+void PrintTo(const CursorCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class StartUpCursorTest : public InstrFixture, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(StartUpCursorTest, BoxesAndDialogsShowTheArrow) {
+    const CursorCase &c = GetParam();
+    if (*c.bench == '\0')
+        UseNoVisa();
+    else
+        UseBench(QString::fromLatin1(c.bench));
+    modal.SetDialogHandler([](QDialog *dialog) { dialog->accept(); });
+    StartApp();
+    EXPECT_EQ(modal.boxes.size(), static_cast<std::size_t>(c.boxes))
+        << modal.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(modal.dialogCursors.size(), static_cast<std::size_t>(c.dialogs));
+    for (const CModalRecorder::Box &box : modal.boxes)
+        EXPECT_EQ(box.cursor, Qt::ArrowCursor) << box.text.toStdString();
+    for (const Qt::CursorShape cursor : modal.dialogCursors)
+        EXPECT_EQ(cursor, Qt::ArrowCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(wait_cursor::Depth(), 0);
+}
+
+const CursorCase kCursorCases[] = {
+    {"NoVisaBox", "", 1, 0},
+    {"InitFailedBox", "init-fails.json", 1, 0},
+    {"InstrumentDialog", "gpib-high-card-and-gpib-vxi.json", 0, 1},
+    {"CardDialog", "cards-2-and-5.json", 0, 1},
+    {"ErrorReportWhileSelectingTheCard", "gpib-card-scan-timeout.json", 1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartUpCursorTest, ::testing::ValuesIn(kCursorCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 

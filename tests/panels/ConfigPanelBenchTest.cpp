@@ -4,6 +4,9 @@
 #include "app/Panel.h"
 #include "instr/InstrObj.h"
 #include "panels/ConfigDlg.h"
+#include "panels/Pan1Dlg.h"
+#include "panels/Pan1Obj.h"
+#include "panels/SwitchDiagram.h"
 #include "res/DialogBuilder.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -11,13 +14,18 @@
 #include "tests/panels/ConfigStatBenchFixture.h"
 #include "tests/support/QtPrint.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
+#include <array>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace sfp {
 
@@ -133,6 +141,54 @@ TEST_F(ConfigPanelBenchTest, AFailingFunctionChangeIsReportedAndTheSelectionStay
     EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("API failure.")});
     EXPECT_EQ(Combo().currentIndex(), 2);
     EXPECT_EQ(Instrument().QueryFunction(), 1) << "the card kept its function";
+}
+
+TEST_F(ConfigPanelBenchTest, TheWheelOverTheFunctionComboChangesNothing) {
+    Open();
+    TypeIntoEdit(QStringLiteral("3")); // the focus is elsewhere on the panel
+    ASSERT_FALSE(Combo().hasFocus());
+    const int functionSettings =
+        TraceCount({QStringLiteral("viWrite"), QStringLiteral("ROUT:FUNC 1,")});
+    const std::array<QWidget *, 2> overCombo{&Combo(), Combo().lineEdit()};
+    for (QWidget *target : overCombo) {
+        if (target == nullptr)
+            continue;
+        for (const int notch : {-120, -120, 120}) {
+            const QPointF at = QRectF(target->rect()).center();
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+        }
+    }
+    EXPECT_EQ(Combo().currentIndex(), 1);
+    EXPECT_EQ(TraceCount({QStringLiteral("viWrite"), QStringLiteral("ROUT:FUNC 1,")}),
+              functionSettings);
+    EXPECT_EQ(Instrument().QueryFunction(), 1);
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ConfigPanelBenchTest, ChoosingTheCurrentFunctionAgainShowsEveryRelayOpen) {
+    // Setting a wiring function opens every relay of the card, even the function it has.
+    Open(QStringLiteral("closed-relays.json"));
+    auto *mainPanel = dynamic_cast<CPan1Obj *>(app->FindPanel(LoadString(ids::IDS_MAIN_PANEL)));
+    ASSERT_NE(mainPanel, nullptr);
+    ASSERT_EQ(mainPanel->m_relayStates[5], 1);
+    ASSERT_EQ(Combo().currentIndex(), 1);
+    Combo().showPopup();
+    QTest::keyClick(Combo().view(), Qt::Key_Return); // the entry already chosen
+    ASSERT_EQ(TraceCount({QStringLiteral("viWrite"), QStringLiteral("ROUT:FUNC 1,1")}), 1);
+
+    Frame().SwitchToPanel(LoadString(ids::IDS_MAIN_PANEL));
+    CSwitchDiagram *diagram = mainPanel->Dialog()->Diagram();
+    std::string closed;
+    Instrument().QueryClosedList(closed);
+    const RelayStates onSwitchbox = ClosedListToStates(closed);
+    for (const int relay : {5, 17, 256}) {
+        EXPECT_EQ(onSwitchbox[static_cast<std::size_t>(relay)], 0) << relay;
+        EXPECT_EQ(mainPanel->m_relayStates[static_cast<std::size_t>(relay)], 0) << relay;
+        EXPECT_EQ(diagram->WantedState(relay), 0) << relay;
+    }
+    EXPECT_TRUE(modal.boxes.empty()) << modal.texts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -89,6 +89,28 @@ private:
     QMetaObject::Connection m_connection;
 };
 
+// Counts the message boxes that open while a widget paints.
+class BoxesInsidePaints : public QObject {
+public:
+    BoxesInsidePaints(QWidget &widget, const CModalRecorder &recorder) : m_recorder(recorder) {
+        widget.installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        const std::size_t before = m_recorder.boxes.size();
+        watched->event(event); // the widget's own paint
+        count += static_cast<int>(m_recorder.boxes.size() - before);
+        return true;
+    }
+
+private:
+    const CModalRecorder &m_recorder;
+};
+
 constexpr auto kFull = CSwitchDiagram::PaintKind::Full;
 constexpr auto kUpdate = CSwitchDiagram::PaintKind::Update;
 using Kinds = std::vector<CSwitchDiagram::PaintKind>;

@@ -316,6 +316,28 @@ TEST_F(DiagramClickTest, ATimeOutAfterAScrollingStepStillRepaintsTheView) {
     ExpectScreenMatchesAFullPaint();
 }
 
+// A click meeting queued instrument errors: its update paint fails the same way
+// (the error bit is still set). The paint's report waits for the click's report,
+// whose boxes come one at a time with the refresh stopped until the last has ended.
+TEST_F(DiagramClickTest, AClicksReportAndItsFailedPaintsReportComeOneAfterTheOther) {
+    Start({});
+    fake->FailNext("RouteClose", INSTR_ERROR_DETECTED);
+    fake->FailNext("QueryFunction", INSTR_ERROR_DETECTED);
+    fake->errors = {{-222, "Data out of range"}, {-310, "System error"}};
+    Click(ChannelContact(5));
+    QCoreApplication::processEvents(); // whatever waits for the boxes to end
+    QCoreApplication::processEvents();
+    ASSERT_EQ(modal.boxes.size(), 2u) << modal.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(modal.boxes[0].text.startsWith(QLatin1String("Instrument reports error: -222")));
+    EXPECT_TRUE(modal.boxes[1].text.startsWith(QLatin1String("Instrument reports error: -310")));
+    for (const CModalRecorder::Box &box : modal.boxes) {
+        EXPECT_EQ(box.openBoxes, 1) << box.text.toStdString();
+        EXPECT_FALSE(box.refreshTimerRunning) << box.text.toStdString();
+    }
+    EXPECT_TRUE(Frame().IsRefreshTimerRunning());
+    EXPECT_EQ(fake->Count("DeviceClear"), 2) << "the paint's own report ran, after the click's";
+}
+
 } // namespace
 } // namespace panels_test
 

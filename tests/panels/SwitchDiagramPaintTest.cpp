@@ -228,6 +228,89 @@ TEST_F(DiagramPaintTest, RepeatedFailingPaintsGiveOneReport) {
     EXPECT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_API_FAILURE)});
 }
 
+// A failed paint shows the plain face, never the pixels it found; the whole
+// picture comes back once its report has ended.
+TEST_F(DiagramPaintTest, AFailedPaintShowsThePlainFaceUntilItsReportHasEnded) {
+    Start({.closed = {5}});
+    const QPoint contact5 = ChannelContact(5);
+    const QPoint contact9 = ChannelContact(9);
+    Diagram().SetRelayState(1, 9);
+    QImage duringReport;
+    modal.SetInsideBoxAction([&] { duringReport = OnScreen(Diagram()); });
+    fake->FailNext("QueryFunction", STATUS_VI_ERROR_TMO);
+    Diagram().repaint();
+
+    const QImage failed = OnScreen(Diagram());
+    for (const QPoint point : {contact5, contact9, Centre(Diagram().rect())})
+        EXPECT_EQ(PixelAt(failed, point), kFace) << point.x() << "," << point.y();
+    EXPECT_EQ(PixelAt(failed, {0, failed.height() / 2}), GetPanelColor(PC_BTNSHADOW));
+    EXPECT_FALSE(Diagram().LastGeometry().has_value()) << "a face without relays has none to hit";
+
+    QCoreApplication::processEvents(); // the report
+    ASSERT_EQ(modal.texts(), QStringList{LoadString(ids::IDS_TIME_OUT)});
+    EXPECT_EQ(duringReport, failed);
+    QCoreApplication::processEvents(); // the paint that follows it
+    const QImage after = OnScreen(Diagram());
+    EXPECT_EQ(PixelAt(after, contact5), kYellow);
+    EXPECT_EQ(PixelAt(after, contact9), kYellow);
+    EXPECT_EQ(after, Diagram().grab().toImage());
+}
+
+TEST_F(DiagramPaintTest, AClickOnTheFaceOfAFailedPaintSwitchesNothing) {
+    Start({});
+    const QPoint contact6 = ChannelContact(6);
+    fake->FailNext("QueryFunction", kIoError);
+    Diagram().repaint();
+    fake->calls.clear();
+    Click(contact6);
+    EXPECT_EQ(fake->Count("RouteClose 10006"), 0);
+    EXPECT_EQ(Diagram().WantedState(6), 0);
+}
+
+// While the instrument still fails, the paint after the report shows the plain
+// face without another box: no box follows box until the operator acts again.
+TEST_F(DiagramPaintTest, ThePaintAfterAReportFailsQuietly) {
+    Start({});
+    fake->FailNext("QueryFunction", kIoError);
+    Diagram().repaint();
+    QCoreApplication::processEvents(); // the report
+    ASSERT_EQ(modal.boxes.size(), 1u);
+    fake->FailNext("QueryFunction", kIoError);
+    QCoreApplication::processEvents(); // the paint after it fails too
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modal.boxes.size(), 1u);
+    EXPECT_EQ(PixelAt(OnScreen(Diagram()), Centre(Diagram().rect())), kFace);
+    Click(Centre(Diagram().rect())); // the operator's next click paints the picture
+    EXPECT_TRUE(Diagram().LastGeometry().has_value());
+}
+
+// The instrument's warning about an unknown wiring function comes after the
+// paint, once while the instrument keeps answering it.
+TEST_F(DiagramPaintTest, AnUnknownFunctionIsWarnedOnceAfterThePaints) {
+    Start({});
+    fake->warnUnknownFunction = &app->Operator();
+    BoxesInsidePaints inside(Diagram(), modal);
+    const QStringList once{LoadString(ids::IDS_UNKNOWN_FUNCTION)};
+    fake->function = 5;
+    Diagram().repaint();
+    Diagram().repaint();
+    EXPECT_TRUE(modal.boxes.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modal.texts(), once);
+    Diagram().repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modal.texts(), once);
+    EXPECT_EQ(Layout().view.end, 64) << "drawn as function 0: 256 channels, 64 shown";
+
+    fake->function = 1; // a known answer, then the unknown one again: a new warning
+    Diagram().repaint();
+    fake->function = 5;
+    Diagram().repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modal.boxes.size(), 2u);
+    EXPECT_EQ(inside.count, 0);
+}
+
 } // namespace
 } // namespace panels_test
 

@@ -4,6 +4,7 @@
 #include "simvisa/SimVisa.h"
 #include "simvisa/lan/RecordAssembler.h"
 #include "simvisa/lan/RpcClient.h"
+#include "simvisa/lan/RpcMessage.h"
 #include "simvisa/lan/TcpStream.h"
 #include "simvisa/lan/Vxi11.h"
 #include "simvisa/lan/XdrReader.h"
@@ -11,6 +12,7 @@
 #include "tests/simvisa-server/ServerProcess.h"
 #include "tests/simvisa/TempFile.h"
 
+#include <arpa/inet.h>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,8 +21,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -253,6 +259,36 @@ TEST_P(LanResourceTest, LongMessageArrivesWhole) {
     EXPECT_EQ(Query(vi, "SYST:ERR?\n"), "0,\"No error\"\n");
 }
 
+TEST_P(LanResourceTest, ShortReadsGiveTheAnswerInPieces) {
+    StartServer(kDefaultBench);
+    const ViSession vi = Open(Name());
+    ASSERT_NE(vi, VI_NULL);
+    m_visa.SetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_FALSE);
+    m_visa.SetAttribute(vi, VI_ATTR_TMO_VALUE, 200);
+    ASSERT_EQ(Write(vi, "*IDN?\n"), VI_SUCCESS);
+    std::array<ViByte, 16> buffer{};
+    std::string answer;
+    std::vector<ViStatus> statuses;
+    ViUInt32 read = 0;
+    for (ViStatus status = VI_SUCCESS_MAX_CNT;
+         status == VI_SUCCESS_MAX_CNT && statuses.size() < 5;) {
+        status = m_visa.Read(vi, buffer.data(), 16, &read);
+        statuses.push_back(status);
+        answer.append(reinterpret_cast<const char *>(buffer.data()), read);
+    }
+    // 36 bytes: two full buffers, then the rest; VXI-11 marks the end of the
+    // message, a raw socket without the termination character only times out.
+    EXPECT_EQ(answer, kIdn);
+    EXPECT_EQ(statuses, (std::vector<ViStatus>{VI_SUCCESS_MAX_CNT, VI_SUCCESS_MAX_CNT,
+                                               GetParam() ? VI_SUCCESS : VI_ERROR_TMO}));
+    // With the termination character on, a read ends on it.
+    m_visa.SetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
+    m_visa.SetAttribute(vi, VI_ATTR_TERMCHAR, ',');
+    ASSERT_EQ(Write(vi, "ROUT:CLOS? (@10005,10006)\n"), VI_SUCCESS);
+    EXPECT_EQ(m_visa.Read(vi, buffer.data(), 16, &read), VI_SUCCESS_TERM_CHAR);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(buffer.data()), read), "0,");
+}
+
 INSTANTIATE_TEST_SUITE_P(InstrAndSocket, LanResourceTest, testing::Bool(),
                          [](const auto &info) { return info.param ? "Vxi11" : "Socket"; });
 
@@ -444,6 +480,49 @@ TEST_F(ServerTest, BadCallsGetTheProtocolsErrors) {
         CXdrReader(results).Int32(error);
         EXPECT_EQ(error, expected);
     }
+}
+
+TEST_F(ServerTest, PortmapperTellsTheCoreChannelOverUdpToo) {
+    StartServer(kDefaultBench);
+    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(udp, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(m_server->Port("portmapper-udp")));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait{5, 0};
+    ::setsockopt(udp, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    struct SCase {
+        std::uint32_t program;
+        std::uint32_t protocol;
+        int port;
+    };
+    for (const SCase &c : {SCase{vxi11::kCoreProgram, vxi11::kProtocolTcp, m_server->Port("vxi11")},
+                           SCase{vxi11::kCoreProgram, vxi11::kProtocolUdp, 0},
+                           SCase{vxi11::kAbortProgram, vxi11::kProtocolTcp, 0}}) {
+        const std::string call = simvisa::CRpcMessage::Call(
+            77, vxi11::kPortmapProgram, vxi11::kPortmapVersion, vxi11::kPortmapGetPort,
+            CXdrWriter()
+                .UInt32(c.program)
+                .UInt32(vxi11::kVersion)
+                .UInt32(c.protocol)
+                .UInt32(0)
+                .Bytes());
+        ASSERT_EQ(::sendto(udp, call.data(), call.size(), 0, reinterpret_cast<sockaddr *>(&address),
+                           sizeof address),
+                  static_cast<ssize_t>(call.size()));
+        std::array<char, 256> reply{};
+        const ssize_t got = ::recv(udp, reply.data(), reply.size(), 0);
+        ASSERT_GT(got, 0);
+        std::uint32_t xid = 0;
+        const auto decoded =
+            simvisa::CRpcMessage::DecodeReply({reply.data(), static_cast<std::size_t>(got)}, xid);
+        ASSERT_TRUE(decoded);
+        std::uint32_t port = 1;
+        EXPECT_TRUE(CXdrReader(decoded->results).UInt32(port));
+        EXPECT_EQ(static_cast<int>(port), c.port);
+    }
+    ::close(udp);
 }
 
 TEST_F(ServerTest, LinksBeyondTheLimitAreRefused) {

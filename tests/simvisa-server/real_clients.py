@@ -71,8 +71,13 @@ class Server:
 
 
 def lxi(*arguments):
+    # lxi is no code of ours: it runs without the sanitizer runtime.
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("LD_PRELOAD", "ASAN_OPTIONS")}
     result = subprocess.run(["lxi", "scpi", *arguments], capture_output=True, text=True,
-                            timeout=30)
+                            timeout=30, env=environment)
+    if result.returncode != 0 or result.stderr:
+        print("lxi %s: exit %d, %s" % (" ".join(arguments), result.returncode, result.stderr))
     return result.stdout.strip()
 
 

@@ -112,8 +112,8 @@ TEST(RpcMessage, DecodesCallsAndTurnsAwayTheRest) {
          })
         EXPECT_FALSE(CRpcMessage::DecodeCall(c.record)) << c.what;
     std::uint32_t xid = 0;
-    const auto reply = CRpcMessage::DecodeReply(
-        CRpcMessage::AcceptedReply(5, CRpcMessage::EAccept::Success, "RES"), xid);
+    const std::string record = CRpcMessage::AcceptedReply(5, CRpcMessage::EAccept::Success, "RES");
+    const auto reply = CRpcMessage::DecodeReply(record, xid);
     ASSERT_TRUE(reply);
     EXPECT_EQ(xid, 5u);
     EXPECT_EQ(reply->results, "RES");

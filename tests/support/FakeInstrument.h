@@ -4,6 +4,9 @@
 #define SFP_TESTS_SUPPORT_FAKEINSTRUMENT_H
 
 #include "instr/InstrObj.h"
+#include "instr/Operator.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 #include <cstdint>
 #include <deque>
@@ -85,9 +88,15 @@ public:
         Call("SetFunction " + std::to_string(function));
         m_function = function;
     }
+    // With an operator to warn, as the driver-backed instrument: a function
+    // outside 0..4 is warned about and taken as 0.
     int QueryFunction() override {
         Call("QueryFunction");
         m_function = function;
+        if (warnUnknownFunction != nullptr && (function < 0 || function > 4)) {
+            warnUnknownFunction->ShowMessage(LoadString(ids::IDS_UNKNOWN_FUNCTION));
+            m_function = 0;
+        }
         return m_function;
     }
 
@@ -112,6 +121,7 @@ public:
     std::string closedList;
     std::string cardType = "KORVANE-TELLMAR,Q7315A,0,A.10.00";
     int function = 1; // what QueryFunction answers
+    COperator *warnUnknownFunction = nullptr;
 
 private:
     void Call(const std::string &call);

@@ -5,7 +5,9 @@
 #include "app/SfpApp.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 
 namespace sfp {
 
@@ -23,6 +25,7 @@ void CModalRecorder::Answer(QDialog *dialog) {
     auto *box = qobject_cast<QMessageBox *>(dialog);
     if (box == nullptr) {
         dialogTitles.push_back(dialog->windowTitle());
+        dialogCursors.push_back(ShownCursor());
         if (m_handler)
             m_handler(dialog);
         else
@@ -38,6 +41,8 @@ void CModalRecorder::Answer(QDialog *dialog) {
     const CSfpApp *app = CSfpApp::Current();
     record.refreshTimerRunning =
         app != nullptr && app->MainFrame() != nullptr && app->MainFrame()->IsRefreshTimerRunning();
+    record.cursor = ShownCursor();
+    record.openBoxes = modal::OpenCount();
     boxes.push_back(record);
     m_beepsAtBox.push_back(beeps);
     if (m_insideBox) {
@@ -57,6 +62,11 @@ QStringList CModalRecorder::texts() const {
     for (const Box &box : boxes)
         result << box.text;
     return result;
+}
+
+Qt::CursorShape CModalRecorder::ShownCursor() {
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
 }
 
 } // namespace sfp

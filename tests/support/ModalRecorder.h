@@ -19,8 +19,10 @@ public:
         QString caption;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString text;
-        QStringList buttons;              // texts of the box's buttons
-        bool refreshTimerRunning = false; // the refresh timer's state while the box was up
+        QStringList buttons;                      // texts of the box's buttons
+        bool refreshTimerRunning = false;         // the refresh timer's state while the box was up
+        Qt::CursorShape cursor = Qt::ArrowCursor; // the cursor shown while the box was up
+        int openBoxes = 0;                        // modal boxes open then, this one included
     };
 
     // Answers a dialog that is not a message box (return after closing it).
@@ -38,11 +40,14 @@ public:
     void SetInsideBoxAction(std::function<void()> action) { m_insideBox = std::move(action); }
 
     std::vector<Box> boxes;
-    std::vector<QString> dialogTitles; // window titles of the other dialogs, in order
+    std::vector<QString> dialogTitles;          // window titles of the other dialogs, in order
+    std::vector<Qt::CursorShape> dialogCursors; // the cursor each of them showed
     int beeps = 0;
     int beepsBeforeBox(std::size_t box) const;
 
     QStringList texts() const;
+    // The application's cursor now: the override cursor's shape, else the arrow.
+    static Qt::CursorShape ShownCursor();
 
 private:
     void Answer(QDialog *dialog);

@@ -4,6 +4,7 @@
 // without kvq7315s_routOpen (FAKE_DRIVER_WITHOUT_ROUTOPEN).
 #include "driver/kvq7315s.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -41,6 +42,19 @@ void Fill(ViChar text[], const char *pattern) {
     const std::size_t length = std::strlen(pattern);
     for (std::size_t i = 0; i < KVQ7315S_TEXT_LEN; ++i)
         text[i] = pattern[i % length];
+}
+
+// One flag "0" for each channel of a card-form list such as "1(0128:0255)".
+std::string OpenFlags(const char *channelList) {
+    const char *range = channelList != nullptr ? std::strchr(channelList, '(') : nullptr;
+    const char *to = range != nullptr ? std::strchr(range, ':') : nullptr;
+    if (to == nullptr)
+        return "0";
+    const long count = std::strtol(to + 1, nullptr, 10) - std::strtol(range + 1, nullptr, 10) + 1;
+    std::string flags = "0";
+    for (long i = 1; i < count; ++i)
+        flags += ",0";
+    return flags;
 }
 
 } // namespace
@@ -100,8 +114,11 @@ ViStatus kvq7315s_routOpen(ViSession, ViInt32) {
 ViStatus kvq7315s_routOpenList(ViSession, ViConstString) {
     return Called("routOpenList");
 }
-ViStatus kvq7315s_routClosList_Q(ViSession, ViConstString, ViChar closed[]) {
-    Fill(closed, "1,");
+ViStatus kvq7315s_routClosList_Q(ViSession, ViConstString channelList, ViChar closed[]) {
+    if (g_unterminated)
+        Fill(closed, "1,");
+    else
+        std::strcpy(closed, OpenFlags(channelList).c_str());
     return Called("routClosList_Q");
 }
 ViStatus kvq7315s_systCtyp_Q(ViSession, ViInt16, ViChar cardType[]) {
