@@ -3,7 +3,8 @@
 // an I/O error, a garbled answer and an overlong one. Each case runs the program on
 // a bench of its own whose fault hits only that entry point's message, calls the
 // operation as the program's commands do, and checks the report: the boxes' texts,
-// the beeps, the refresh timer stopped under a report's box and running afterwards.
+// the beeps, the refresh timer stopped under a report's box and running afterwards;
+// one failure is one report, whatever the shown panel asks while its box is up.
 #include "app/MainFrame.h"
 #include "instr/CallInstrument.h"
 #include "instr/InstrObj.h"
@@ -15,6 +16,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -263,8 +265,6 @@ protected:
         StartApp(QStringLiteral("/a GPIB-VXI0::72::INSTR"));
         ASSERT_TRUE(app->m_pInstr->m_live) << modal.texts().join(" / ").toStdString();
         ASSERT_EQ(app->m_cardNumber, 1);
-        // The switch diagram asks for the function on every paint: it is not shown.
-        Frame().OnCommand(ids::ID_CONFIG_PANEL);
         QCoreApplication::processEvents();
         ASSERT_TRUE(modal.boxes.empty()) << modal.texts().join(" / ").toStdString();
         app->m_cardNumber = kFaultyCard;
@@ -285,7 +285,9 @@ TEST_P(FaultMatrixTest, ReportsAsPromised) {
     CInstrObj &instrument = *app->m_pInstr;
     const bool ranToItsEnd =
         CallInstrument(app->Operator(), instrument, [&] { c.entry->operation(instrument); });
-    QCoreApplication::processEvents();
+    // The main panel stays shown: its paints after the box ask the faulty card again, and
+    // still the operator gets one report.
+    QTest::qWait(50);
 
     const Report expected = c.entry->reports[static_cast<std::size_t>(c.fault)];
     if (expected == Report::None) {
