@@ -24,8 +24,6 @@ namespace {
 CSfpApp *g_app = nullptr;
 constexpr int kLiveGreen = 255;
 
-constexpr char kResourceNameOption = 'a';
-
 constexpr const char *kStyleName = "Fusion";
 
 // The panels' look is the program's own: one style, whatever the desktop or a
@@ -69,7 +67,7 @@ void SetDialogColors() {
 } // namespace
 
 CSfpApp::CSfpApp(QString commandLine, PanelFactory panelFactory)
-    : m_commandLine(std::move(commandLine)), m_lowerCommandLine(m_commandLine.toLower()),
+    : m_commandLine(std::move(commandLine)), m_options(m_commandLine),
       m_panelFactory(std::move(panelFactory)) {
     g_app = this;
 }
@@ -157,47 +155,12 @@ short CSfpApp::InterfaceType() const {
     return m_pInstr && m_pInstr->m_live ? m_interfaceType : 0;
 }
 
-qsizetype CSfpApp::FindOption(char letter) const {
-    const QString text =
-        letter == kResourceNameOption ? m_lowerCommandLine : TextOutsideResourceName();
-    for (const char prefix : {'/', '-'}) {
-        const QString option = QString(QLatin1Char(prefix)) + QLatin1Char(letter);
-        const qsizetype at = text.indexOf(option);
-        if (at >= 0)
-            return at;
-    }
-    return -1;
-}
-
 bool CSfpApp::HasOption(char letter) const {
-    return FindOption(letter) >= 0;
-}
-
-CSfpApp::TextSpan CSfpApp::ArgumentSpan(char letter) const {
-    const qsizetype at = FindOption(letter);
-    if (at < 0)
-        return {};
-    qsizetype start = at + 2;
-    while (start < m_lowerCommandLine.size() && m_lowerCommandLine[start] == QLatin1Char(' '))
-        ++start;
-    qsizetype end = m_lowerCommandLine.indexOf(QLatin1Char(' '), start);
-    if (end < 0)
-        end = m_lowerCommandLine.size();
-    return {start, end - start};
+    return m_options.HasOption(letter);
 }
 
 QString CSfpApp::OptionArgument(char letter) const {
-    const TextSpan argument = ArgumentSpan(letter);
-    return m_lowerCommandLine.mid(argument.start, argument.length);
-}
-
-// A resource name such as "tcpip0::lab-rack7::inst0::instr" holds option letters that
-// the operator did not give: the name is blanked out before other options are looked for.
-QString CSfpApp::TextOutsideResourceName() const {
-    QString text = m_lowerCommandLine;
-    const TextSpan name = ArgumentSpan(kResourceNameOption);
-    text.replace(name.start, name.length, QString(name.length, QLatin1Char(' ')));
-    return text;
+    return m_options.OptionArgument(letter);
 }
 
 } // namespace sfp

@@ -3,6 +3,7 @@
 #define SFP_APP_SFPAPP_H
 
 #include "app/AppOperator.h"
+#include "app/CommandLineOptions.h"
 #include "app/PanelContext.h"
 #include "instr/Connection.h"
 
@@ -41,9 +42,7 @@ public:
     short CardNumber() const;
     short InterfaceType() const;
 
-    // Command line: an option is its two-character text ("/a" or "-a" for
-    // letter 'a') found anywhere in the lower-cased arguments, except inside the
-    // resource name that "/a" takes.
+    // The options of the command line (CCommandLineOptions).
     bool HasOption(char letter) const;
     // The argument after the option (the slash form first), lower case; empty when absent.
     QString OptionArgument(char letter) const;
@@ -68,18 +67,8 @@ public:
     bool m_bPolling = false;
 
 private:
-    struct TextSpan {
-        qsizetype start = 0;
-        qsizetype length = 0;
-    };
-
-    qsizetype FindOption(char letter) const;
-    // Where the argument of an option lies in the lower-cased command line; empty when absent.
-    TextSpan ArgumentSpan(char letter) const;
-    QString TextOutsideResourceName() const;
-
     QString m_commandLine;
-    QString m_lowerCommandLine;
+    CCommandLineOptions m_options;
     QPointer<CMainFrame> m_pMainWnd;
     PanelFactory m_panelFactory;
     std::unique_ptr<CPanelContext> m_panelContext;
