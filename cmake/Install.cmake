@@ -26,6 +26,9 @@ install(FILES ${SFP_DIST}/man/sfp.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET sfpctl)
     install(FILES ${SFP_DIST}/man/sfpctl.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+if(TARGET simvisa-server)
+    install(FILES ${SFP_DIST}/man/simvisa-server.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${SFP_DIST}/changelog.gz ${PROJECT_SOURCE_DIR}/dist/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
