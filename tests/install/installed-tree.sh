@@ -23,6 +23,8 @@ expect() {
     fi
 }
 expect "$bindir/sfp"
+expect "$bindir/sfpctl"
+expect "$bindir/simvisa-server"
 expect "$libdir/sfp/libkvq7315s_32.so"
 expect "$libdir/libsimvisa.so"
 expect "$datadir/sfp/kvq7315s.hlp"
@@ -32,7 +34,9 @@ expect "$datadir/metainfo/$app_id.metainfo.xml"
 for size in 16 22 24 32 48 64 128 256; do
     expect "$datadir/icons/hicolor/${size}x$size/apps/$app_id.png"
 done
-expect "$mandir/man1/sfp.1.gz"
+for page in sfp sfpctl simvisa-server; do
+    expect "$mandir/man1/$page.1.gz"
+done
 [ "$missing" -eq 0 ] || exit 1
 
 desktop-file-validate "$prefix/$datadir/applications/$app_id.desktop"
