@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -127,6 +128,33 @@ TEST_F(SfpctlProgramTest, FunctionSetsAndReadsTheCardsWiring) {
     EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
     EXPECT_EQ(set.out, QStringLiteral("3 64 Channel Three Wire\n"));
     EXPECT_EQ(trace.Count({QStringLiteral("viWrite"), QStringLiteral("ROUT:FUNC 2,3")}), 1);
+}
+
+// Two runs share one switchbox when it is served by simvisa-server: a close in the first
+// shows in the query of the second.
+TEST_F(SfpctlProgramTest, CloseThenQueryInTwoRunsOnAServedSwitchbox) {
+    QProcess server;
+    server.start(QStringLiteral(SFP_BIN_DIR "/simvisa-server"),
+                 {QStringLiteral(SFP_TEST_BENCHES "/default.json"), QStringLiteral("--socket-port"),
+                  QStringLiteral("0")});
+    ASSERT_TRUE(server.waitForStarted());
+    QString banner;
+    const QRegularExpression socketLine(QStringLiteral("socket 127\\.0\\.0\\.1:(\\d+)"));
+    QRegularExpressionMatch port;
+    while (!(port = socketLine.match(banner)).hasMatch() && server.waitForReadyRead(10000))
+        banner += QString::fromLocal8Bit(server.readAllStandardOutput());
+    ASSERT_TRUE(port.hasMatch()) << banner.toStdString();
+    const QString resource = QStringLiteral("TCPIP0::127.0.0.1::%1::SOCKET").arg(port.captured(1));
+
+    const Result close =
+        Run({QStringLiteral("-a"), resource, QStringLiteral("close"), QStringLiteral("5,17")});
+    EXPECT_EQ(close.exitCode, 0) << close.err.toStdString();
+    const Result query =
+        Run({QStringLiteral("-a"), resource, QStringLiteral("query"), QStringLiteral("5,6,17")});
+    EXPECT_EQ(query.exitCode, 0) << query.err.toStdString();
+    EXPECT_EQ(query.out, QStringLiteral("5 closed\n6 open\n17 closed\n"));
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
 }
 
 } // namespace
