@@ -1,8 +1,6 @@
 #include "app/Automation.h"
 
 #include "app/MainFrame.h"
-#include "app/Panel.h"
-#include "app/SfpApp.h"
 
 #include <QAction>
 #include <QEvent>
@@ -18,11 +16,8 @@ void CAutomation::ChooseAfterFirstPaint(CMainFrame *frame, const QString &comman
     QList<int> ids = ParseCommands(commands);
     if (frame == nullptr || ids.isEmpty())
         return;
-    QWidget *painted = frame;
-    if (const CSfpApp *app = CSfpApp::Current())
-        if (app->m_pShownPanel != nullptr && app->m_pShownPanel->m_pDlg != nullptr)
-            painted = app->m_pShownPanel->m_pDlg.data();
-    new CAutomation(*frame, *painted, std::move(ids));
+    QWidget *shown = frame->ShownDialog();
+    new CAutomation(*frame, shown != nullptr ? *shown : *frame, std::move(ids));
 }
 
 QList<int> CAutomation::ParseCommands(const QString &commands) {

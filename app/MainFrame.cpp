@@ -164,12 +164,15 @@ void CMainFrame::OnReset() {
         const short card = instrument.GetCardNumber();
         instrument.RouteOpenList(std::to_string(card) + "(0000:0994)");
     });
-    RelayStates open{};
-    if (panel != nullptr) {
-        panel->SetRelayStates(open);
+    ShowEveryRelayOpen();
+    if (panel != nullptr)
         panel->UpdateFunctionName();
-    }
     RedrawShownPanel();
+}
+
+QWidget *CMainFrame::ShownDialog() const {
+    const CPanel *panel = m_app.m_pShownPanel;
+    return panel != nullptr ? panel->m_pDlg.data() : nullptr;
 }
 
 void CMainFrame::ShowEveryRelayOpen() {

@@ -37,6 +37,8 @@ public:
     void OnExit();
     void SwitchToPanel(const QString &name);
     void RedrawShownPanel();
+    // The dialog of the panel shown now, or null.
+    QWidget *ShownDialog() const;
     // The card's relays are all open now: the main panel shows them so.
     void ShowEveryRelayOpen();
 

@@ -393,7 +393,7 @@ void CSwitchDiagram::ReportAfterPaint(const QStringList &messages,
     const CPanelContext *panelContext = &m_panel.Context();
     modal::WhenNoBoxOpen(&panelContext->frame, [self = QPointer<CSwitchDiagram>(this), panelContext,
                                                 fresh, failure] {
-        if (panelContext->frame.IsClosing())
+        if (panelContext->op.IsLeaving())
             return; // nothing is reported once the frame is closing
         for (const QString &message : fresh)
             panelContext->op.ShowMessage(message);
